@@ -1,0 +1,237 @@
+#include "platform/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+
+namespace eng {
+
+namespace {
+uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+bool WavDuration(const std::vector<unsigned char>& d, float& seconds, std::string& error) {
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF/WAVE file";
+        return false;
+    }
+    uint32_t byteRate = 0;
+    size_t pos = 12;
+    while (pos + 8 <= d.size()) {
+        uint32_t size = U32(&d[pos + 4]);
+        if (std::memcmp(&d[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= d.size()) byteRate = U32(&d[pos + 16]);
+        if (std::memcmp(&d[pos], "data", 4) == 0) {
+            if (byteRate == 0) break;
+            uint32_t available = uint32_t(std::min<size_t>(size, d.size() - pos - 8));
+            seconds = float(available) / float(byteRate);
+            return true;
+        }
+        pos += 8 + size + (size & 1u);
+    }
+    error = "WAVE file without format or data";
+    return false;
+}
+
+bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::string& error) {
+    // Sample rate from the Vorbis identification header, length from the last
+    // page's granule position.
+    const unsigned char vorbis[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto it = std::search(d.begin(), d.end(), std::begin(vorbis), std::end(vorbis));
+    if (it == d.end() || std::distance(it, d.end()) < 16) {
+        error = "no Vorbis header";
+        return false;
+    }
+    uint32_t rate = U32(&*(it + 12));
+    int64_t granule = -1;
+    for (size_t pos = d.size() >= 27 ? d.size() - 27 : 0;; --pos) {
+        if (std::memcmp(&d[pos], "OggS", 4) == 0) {
+            granule = 0;
+            for (int i = 7; i >= 0; --i) granule = (granule << 8) | d[pos + 6 + i];
+            break;
+        }
+        if (pos == 0) break;
+    }
+    if (rate == 0 || granule < 0) {
+        error = "Ogg stream without length";
+        return false;
+    }
+    seconds = float(double(granule) / rate);
+    return true;
+}
+} // namespace
+
+bool ReadSoundDuration(const std::string& path, float& seconds, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto ext = std::filesystem::path(path).extension().string();
+    bool ok = ext == ".ogg" ? OggDuration(data, seconds, error) : WavDuration(data, seconds, error);
+    if (!ok) error = path + ": " + error;
+    return ok;
+}
+
+SoundLibrary::SoundLibrary(std::string soundsFolder, AudioDevice& device)
+    : mRoot(std::move(soundsFolder)), mDevice(device) {}
+
+SoundLibrary::~SoundLibrary() {
+    for (auto& [name, clip] : mClips) mDevice.Unload(*clip);
+}
+
+std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, const std::string& name) {
+    if (auto it = mClips.find(name); it != mClips.end() && it->second->folder == folder) return it->second;
+    for (const char* ext : {".wav", ".ogg"}) {
+        std::string path = mRoot + "/" + folder + "/" + name + ext;
+        if (!std::filesystem::exists(path)) continue;
+        auto clip = std::make_shared<SoundClip>();
+        clip->name = name;
+        clip->folder = folder;
+        clip->path = path;
+        std::string error;
+        if (!ReadSoundDuration(path, clip->duration, error)) {
+            Log::Warning("Sound " + name + " could not be read: " + error);
+            return nullptr;
+        }
+        mDevice.Load(*clip);
+        mClips[name] = clip;
+        return clip;
+    }
+    return nullptr;
+}
+
+int SoundLibrary::LoadFolder(const std::string& folder) {
+    std::error_code ec;
+    int count = 0;
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::directory_iterator(mRoot + "/" + folder, ec))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        auto ext = file.extension().string();
+        if (ext != ".wav" && ext != ".ogg") continue;
+        if (LoadOne(folder, file.stem().string())) ++count;
+    }
+    return count;
+}
+
+void SoundLibrary::UnloadFolder(const std::string& folder) {
+    for (auto it = mClips.begin(); it != mClips.end();) {
+        if (it->second->folder == folder) {
+            mDevice.Unload(*it->second);
+            it = mClips.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::shared_ptr<SoundClip> SoundLibrary::Get(const std::string& name) const {
+    auto it = mClips.find(name);
+    return it == mClips.end() ? nullptr : it->second;
+}
+
+// ---- AudioChannel ----
+
+void AudioChannel::TraceOp(const char* op, const SoundClip* clip) const {
+    if (!Trace::Enabled()) return;
+    Trace::Emit("sound", {{"channel", Owner() ? Owner()->Name() : ""},
+                          {"op", op},
+                          {"clip", clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr)},
+                          {"loop", mLoop},
+                          {"volume", std::round(mVolume * 1000) / 1000}});
+}
+
+void AudioChannel::SetClip(std::shared_ptr<SoundClip> clip) {
+    if (clip == mClip) return;
+    if (mPlaying) Stop();
+    mClip = std::move(clip);
+    mTime = 0;
+}
+
+void AudioChannel::SetVolume(float volume) {
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (volume == mVolume) return;
+    mVolume = volume;
+    if (World::Exists()) World::Current().Audio().VolumeChanged(*this);
+}
+
+void AudioChannel::SetTime(float seconds) {
+    float length = mClip ? mClip->duration : 0;
+    mTime = std::clamp(seconds, 0.0f, length);
+}
+
+void AudioChannel::Play() {
+    if (!mClip) return;
+    mPlaying = true;
+    mPaused = false;
+    TraceOp("play", mClip.get());
+    World::Current().Audio().Play(*this);
+}
+
+void AudioChannel::PlayOneShot(std::shared_ptr<SoundClip> clip, float volumeScale) {
+    if (!clip) return;
+    mOneShots.push_back({clip, 0});
+    TraceOp("one_shot", clip.get());
+    World::Current().Audio().PlayOneShot(*this, *clip, mVolume * volumeScale);
+}
+
+void AudioChannel::Pause() {
+    if (mPaused || !IsPlaying()) return;
+    mPaused = true;
+    TraceOp("pause", mClip.get());
+    World::Current().Audio().Pause(*this);
+}
+
+void AudioChannel::Resume() {
+    if (!mPaused) return;
+    mPaused = false;
+    TraceOp("resume", mClip.get());
+    World::Current().Audio().Resume(*this);
+}
+
+void AudioChannel::Stop() {
+    bool was = mPlaying || !mOneShots.empty() || mPaused;
+    mPlaying = false;
+    mPaused = false;
+    mTime = 0;
+    mOneShots.clear();
+    if (!was) return;
+    TraceOp("stop", mClip.get());
+    World::Current().Audio().Stop(*this);
+}
+
+bool AudioChannel::IsPlaying() const { return !mPaused && (mPlaying || !mOneShots.empty()); }
+
+void AudioChannel::Advance(float dt) {
+    if (mPaused || dt <= 0) return;
+    float step = dt * std::max(0.0f, mPitch);
+    if (mPlaying && mClip) {
+        mTime += step;
+        if (mTime >= mClip->duration) {
+            if (mLoop && mClip->duration > 0) {
+                mTime = std::fmod(mTime, mClip->duration);
+            } else {
+                mPlaying = false;
+                mTime = 0;
+                TraceOp("end", mClip.get());
+            }
+        }
+    }
+    for (auto& shot : mOneShots) shot.time += step;
+    std::erase_if(mOneShots, [](const OneShot& s) { return s.time >= s.clip->duration; });
+}
+
+void AudioChannel::OnDestroy() {
+    if (World::Exists()) World::Current().Audio().ChannelDestroyed(*this);
+}
+
+} // namespace eng

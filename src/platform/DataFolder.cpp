@@ -1,0 +1,64 @@
+#include "platform/DataFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "platform/Log.h"
+
+namespace eng::DataFolder {
+
+namespace {
+std::filesystem::path gPath = std::filesystem::current_path() / "adrian-data";
+std::optional<std::string> gDeviceId;
+
+std::string MakeId() {
+    std::random_device rd;
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += hex[rd() & 15u];
+    return id;
+}
+bool IsValidId(const std::string& id) {
+    if (id.size() != 32) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+} // namespace
+
+void SetPath(const std::filesystem::path& path) {
+    gPath = path;
+    gDeviceId.reset();
+    std::error_code ec;
+    std::filesystem::create_directories(gPath, ec);
+    if (ec) Log::Error("Cannot create the data folder " + gPath.string() + ": " + ec.message());
+}
+
+const std::filesystem::path& Path() { return gPath; }
+
+std::filesystem::path DefaultPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "adrian";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "adrian";
+    return std::filesystem::current_path() / "adrian-data";
+}
+
+const std::string& DeviceId() {
+    if (gDeviceId) return *gDeviceId;
+    auto file = gPath / "device_id";
+    std::string id;
+    if (std::ifstream in(file); in) std::getline(in, id);
+    if (!IsValidId(id)) {
+        id = MakeId();
+        std::ofstream out(file, std::ios::trunc);
+        out << id << '\n';
+        if (!out) Log::Warning("Cannot keep the device id in " + file.string());
+    }
+    gDeviceId = id;
+    return *gDeviceId;
+}
+
+} // namespace eng::DataFolder

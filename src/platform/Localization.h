@@ -1,0 +1,15 @@
+#pragma once
+// String tables: assets/localization/<Language>.json, a flat object of
+// term -> text. A missing term reads as the term itself.
+#include <map>
+#include <string>
+
+namespace eng::Localization {
+
+// Loads a language's table; false with a reason when the file is missing or bad.
+bool Load(const std::string& folder, const std::string& language, std::string* error = nullptr);
+std::string Get(const std::string& term);
+bool Has(const std::string& term);
+const std::map<std::string, std::string>& Table();
+
+} // namespace eng::Localization

@@ -1,0 +1,163 @@
+#include "platform/MovieClip.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/SceneObject.h"
+#include "platform/Trace.h"
+
+namespace eng {
+
+const ClipSequence* ClipDefinition::Find(const std::string& sequence) const {
+    for (auto& s : sequences)
+        if (s.name == sequence) return &s;
+    return nullptr;
+}
+
+ClipLibrary::ClipLibrary(std::string clipsFolder) : mFolder(std::move(clipsFolder)) {}
+
+const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* error) {
+    if (auto it = mClips.find(name); it != mClips.end()) return it->second.get();
+    auto fail = [&](const std::string& why) -> const ClipDefinition* {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return fail("bad clip name '" + name + "'");
+    std::string path = mFolder + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) return fail("clip file " + path + " is missing");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail("clip file " + path + " is not valid JSON: " + e.what());
+    }
+    auto def = std::make_unique<ClipDefinition>();
+    def->name = name;
+    try {
+        def->frameRate = j.value("fps", 25.0f);
+        for (auto& s : j.at("sequences")) {
+            ClipSequence seq{s.at("name").get<std::string>(), s.at("first").get<int>(), s.at("last").get<int>()};
+            if (seq.lastFrame < seq.firstFrame)
+                return fail("clip file " + path + ": sequence '" + seq.name + "' ends before it starts");
+            def->sequences.push_back(seq);
+        }
+        def->defaultSequence = j.value("default", def->sequences.empty() ? "" : def->sequences[0].name);
+        if (j.contains("size")) def->size = {j["size"][0].get<float>(), j["size"][1].get<float>()};
+        if (j.contains("color")) {
+            auto& c = j["color"];
+            def->tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+        }
+        def->label = j.value("label", std::string());
+        def->atlas = j.value("atlas", std::string());
+        def->frameWidth = j.value("frameWidth", 0);
+        def->frameHeight = j.value("frameHeight", 0);
+        def->columns = std::max(1, j.value("columns", 1));
+    } catch (const nlohmann::json::exception& e) {
+        return fail("clip file " + path + ": " + e.what());
+    }
+    if (def->frameRate <= 0) return fail("clip file " + path + ": fps must be positive");
+    auto* raw = def.get();
+    mClips[name] = std::move(def);
+    return raw;
+}
+
+void MovieClip::SetDefinition(const ClipDefinition* definition) {
+    mDefinition = definition;
+    mSequence = nullptr;
+    mPlaying = false;
+    if (definition) mFrameRate = definition->frameRate;
+}
+
+void MovieClip::OnCreate() {
+    if (!mDefinition) return;
+    std::string start = mStartSequence.empty() ? mDefinition->defaultSequence : mStartSequence;
+    if (!mSequence) SetSequence(start, mPlayOnStart);
+}
+
+void MovieClip::Raise(Signal<MovieClip&>& signal, const char* event) {
+    if (Trace::Enabled())
+        Trace::Emit("clip", {{"object", Owner() ? Owner()->Name() : ""}, {"event", event},
+                             {"sequence", SequenceName()}});
+    signal.Raise(*this);
+}
+
+void MovieClip::SetSequence(const std::string& sequence, bool play) {
+    if (!mDefinition) return;
+    const ClipSequence* seq = mDefinition->Find(sequence);
+    if (!seq) return;
+    mSequence = seq;
+    ++mGeneration;
+    mFrame = seq->firstFrame;
+    mAccumulator = 0;
+    if (Trace::Enabled())
+        Trace::Emit("clip", {{"object", Owner() ? Owner()->Name() : ""}, {"event", play ? "play" : "set"},
+                             {"sequence", seq->name}});
+    mPlaying = play;
+    if (play) Raise(OnStartedPlaying, "started");
+}
+
+void MovieClip::PlayDefault() {
+    if (mDefinition) SetSequence(mDefinition->defaultSequence, true);
+}
+
+void MovieClip::Play() {
+    if (mPlaying || !mSequence) return;
+    mPlaying = true;
+    Raise(OnStartedPlaying, "started");
+}
+
+void MovieClip::Pause() {
+    if (!mPlaying) return;
+    ++mGeneration;
+    mPlaying = false;
+    Raise(OnStoppedPlaying, "stopped");
+}
+
+const std::string& MovieClip::SequenceName() const {
+    static const std::string none;
+    return mSequence ? mSequence->name : none;
+}
+
+bool MovieClip::HasSequence(const std::string& sequence) const {
+    return mDefinition && mDefinition->Find(sequence);
+}
+
+float MovieClip::SequenceProgress() const {
+    if (!mSequence || mSequence->lastFrame == mSequence->firstFrame) return mSequence ? 1.0f : 0.0f;
+    return float(mFrame - mSequence->firstFrame) / float(mSequence->lastFrame - mSequence->firstFrame);
+}
+
+void MovieClip::Advance(float deltaTime) {
+    if (!mPlaying || !mSequence || deltaTime <= 0) return;
+    mAccumulator += double(deltaTime) * mFrameRate;
+    Ref<MovieClip> self(this);
+    // One long frame may cross several frames and cycle ends: raise each in order.
+    while (mPlaying && mAccumulator >= 1.0 - 1e-6) {
+        mAccumulator -= 1.0;
+        const ClipSequence* seq = mSequence;
+        if (mFrame < seq->lastFrame) {
+            ++mFrame;
+            if (mWrapMode == WrapMode::Once && mFrame == seq->lastFrame) {
+                mPlaying = false;
+                Raise(OnStoppedPlaying, "stopped");
+            }
+        } else if (mWrapMode == WrapMode::Once) {
+            mPlaying = false;
+            Raise(OnStoppedPlaying, "stopped");
+        } else {
+            mFrame = seq->firstFrame;
+            uint32_t generation = mGeneration;
+            Raise(OnStoppedPlaying, "stopped");
+            if (!self) return;
+            // A handler may have switched the sequence or paused the clip.
+            if (generation != mGeneration || !mPlaying) break;
+            Raise(OnStartedPlaying, "started");
+        }
+        if (!self) return;
+    }
+}
+
+} // namespace eng

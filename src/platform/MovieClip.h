@@ -1,0 +1,117 @@
+#pragma once
+// A baked frame animation: named sequences on one timeline of frames.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Colored.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Signal.h"
+
+namespace eng {
+
+enum class WrapMode { Once, Loop };
+
+struct ClipSequence {
+    std::string name;
+    int firstFrame = 0;
+    int lastFrame = 0;
+};
+
+// A clip as stored in assets/clips/<name>.json.
+struct ClipDefinition {
+    std::string name;
+    float frameRate = 25;
+    std::vector<ClipSequence> sequences;
+    std::string defaultSequence;
+    Vec2 size{2, 2};         // drawn size in world units
+    Color tint{0.8f, 0.8f, 0.9f, 1};  // placeholder colour
+    std::string label;       // placeholder caption; the clip's name when empty
+    std::string atlas;       // optional PNG of frames, relative to assets/clips
+    int frameWidth = 0, frameHeight = 0, columns = 1;
+
+    const ClipSequence* Find(const std::string& sequence) const;
+};
+
+// Loads clip definitions on first use and keeps them.
+class ClipLibrary {
+public:
+    explicit ClipLibrary(std::string clipsFolder);
+    // Null and an error message naming the file when missing or malformed.
+    const ClipDefinition* Get(const std::string& name, std::string* error = nullptr);
+    const std::string& Folder() const { return mFolder; }
+
+private:
+    std::string mFolder;
+    std::map<std::string, std::unique_ptr<ClipDefinition>> mClips;
+};
+
+class MovieClip : public Component, public Colored {
+    ENG_COMPONENT(MovieClip)
+public:
+    void SetDefinition(const ClipDefinition* definition);
+    const ClipDefinition* Definition() const { return mDefinition; }
+
+    // Plays a sequence from its first frame. An unknown name changes nothing.
+    void Play(const std::string& sequence) { SetSequence(sequence, true); }
+    // Sets a sequence and holds its first frame, or plays it.
+    void SetSequence(const std::string& sequence, bool play);
+    void PlayDefault();
+    // Resumes the current sequence where it is.
+    void Play();
+    void Pause();
+
+    const std::string& SequenceName() const;
+    bool HasSequence(const std::string& sequence) const;
+    bool IsPlaying() const { return mPlaying; }
+    int CurrentFrame() const { return mFrame; }
+    // 0..1 through the current sequence, for drawing.
+    float SequenceProgress() const;
+
+    WrapMode GetWrapMode() const { return mWrapMode; }
+    void SetWrapMode(WrapMode mode) { mWrapMode = mode; }
+    float FrameRate() const { return mFrameRate; }
+    void SetFrameRate(float fps) { mFrameRate = fps; }
+
+    // The value as set, and the one drawn: a new value is drawn once the
+    // clip's object has been switched off and on.
+    int DrawOrder() const { return mDrawOrder; }
+    void SetDrawOrder(int order) { mDrawOrder = order; }
+    int EffectiveDrawOrder() const { return mEffectiveDrawOrder; }
+
+    Color GetColor() const override { return mColor; }
+    void SetColor(Color color) override { mColor = color; }
+    uint64_t ColorTargetId() const override { return InstanceId(); }
+
+    Signal<MovieClip&> OnStoppedPlaying;
+    Signal<MovieClip&> OnStartedPlaying;
+
+    // Advances by `deltaTime` seconds, raising every event it crosses in order.
+    void Advance(float deltaTime);
+
+    void OnEnable() override { mEffectiveDrawOrder = mDrawOrder; }
+    void OnCreate() override;
+
+    // Set by the scene: the sequence shown at creation, and whether it plays.
+    std::string mStartSequence;
+    bool mPlayOnStart = false;
+
+private:
+    void Raise(Signal<MovieClip&>& signal, const char* event);
+
+    const ClipDefinition* mDefinition = nullptr;
+    const ClipSequence* mSequence = nullptr;
+    int mFrame = 0;
+    uint32_t mGeneration = 0;  // bumped by every change of sequence or pause
+    double mAccumulator = 0;
+    bool mPlaying = false;
+    WrapMode mWrapMode = WrapMode::Loop;
+    float mFrameRate = 25;
+    int mDrawOrder = 0;
+    int mEffectiveDrawOrder = 0;
+    Color mColor{1, 1, 1, 1};
+};
+
+} // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+// Builds objects from a scene or template description (JSON), binds the
+// behaviours' fields and the buttons' methods, then creates the components.
+//
+// An object:    {"name": "Canvas", "active": true, "position": [x, y, z],
+//                "scale": 1 | [x, y, z], "rotation": z | [x, y, z],
+//                "rect": {RectTransform}, "components": [...], "children": [...]}
+// A component:  {"type": "UiImage", ...its properties}
+//               {"type": "Page04Script", "fields": {"mBossGAF": "All/Boss"}}
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Behaviour;
+class Component;
+class ComponentRegistry;
+class SceneObject;
+class World;
+
+void RegisterBuiltinComponents(ComponentRegistry& registry);
+
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, std::string sourceName);
+    ~SceneBuilder();
+
+    // Builds one object tree; null on errors (collected).
+    SceneObject* Build(const nlohmann::json& object, SceneObject* parent, int sceneId);
+    // Binds fields and buttons; on errors everything built is destroyed.
+    bool Finish();
+    // Creation hooks of the new components, once all objects exist.
+    void Create();
+
+    const std::vector<std::string>& Errors() const { return mErrors; }
+    const std::vector<SceneObject*>& Roots() const { return mRoots; }
+
+private:
+    SceneObject* BuildObject(const nlohmann::json& object, SceneObject* parent, int sceneId, const std::string& path);
+    void BuildComponent(SceneObject& owner, const nlohmann::json& component, const std::string& path);
+    void Fail(const std::string& where, const std::string& what);
+    void DestroyBuilt();
+
+    World& mWorld;
+    std::string mSource;
+    bool mWasBuilding;
+    std::vector<std::string> mErrors;
+    std::vector<SceneObject*> mRoots;
+    std::vector<Component*> mCreated;
+    std::vector<std::pair<Behaviour*, const nlohmann::json*>> mBehaviours;
+    struct ButtonBinding {
+        Component* button;
+        nlohmann::json spec;
+        std::string where;
+    };
+    std::vector<ButtonBinding> mButtons;
+};
+
+} // namespace eng
