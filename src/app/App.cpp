@@ -1,0 +1,63 @@
+#include "app/App.h"
+
+#include <charconv>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/HeadlessHost.h"
+#include "app/Options.h"
+
+bool ParseSize(const std::string& text, eng::Vec2& out) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() ||
+        b.ptr != text.data() + text.size() || w < 16 || h < 16 || w > 16384 || h > 16384)
+        return false;
+    out = {float(w), float(h)};
+    return true;
+}
+
+int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistry&)>& extraComponents) {
+    GameSetup setup;
+    setup.extraComponents = extraComponents;
+    AppOptions& o = setup.options;
+    std::string screen, window;
+    uint32_t seed = 0;
+
+    CLI::App app{"Adrian - an interactive comic"};
+    app.add_flag("--headless", o.headless, "Run without a window or sound, driven by --script");
+    app.add_option("--script", o.script, "Input script to play (see README)");
+    app.add_option("--trace", o.trace, "Write the trace of the run as JSON lines to this file");
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file and analytics");
+    app.add_option("--assets", o.assets, "Asset folder (default: the bundled pack)");
+    app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator, for repeatable runs");
+    app.add_option("--screen", screen, "Headless screen size, WxH (default 1920x1080)");
+    app.add_option("--window", window, "Window size, WxH (default 1280x720)");
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_option("--font", o.font, "TrueType font for the game's text");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (seedOption->count() > 0) o.seed = seed;
+    if (!screen.empty() && !ParseSize(screen, o.screen)) {
+        std::cerr << "adrian: --screen takes WxH, e.g. 1920x1080\n";
+        return 2;
+    }
+    if (!window.empty() && !ParseSize(window, o.window)) {
+        std::cerr << "adrian: --window takes WxH, e.g. 1280x720\n";
+        return 2;
+    }
+
+    if (o.headless) return RunHeadless(setup);
+    std::cerr << "adrian: this build has no window; use --headless --script FILE\n";
+    return 2;
+}

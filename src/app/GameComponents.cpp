@@ -1,0 +1,7 @@
+#include "app/GameComponents.h"
+
+#include "platform/World.h"
+
+void RegisterGameComponents(eng::ComponentRegistry& registry) {
+    (void)registry;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The headless input script: one command a line, '#' starts a comment.
+//   wait S | tap NAME | tap-at X Y | drag NAME DX DY S | shake G2 | back
+//   pause | resume | wait-log REGEX S | restart | quit | screenshot PATH
+#include <string>
+#include <vector>
+
+namespace eng::headless {
+
+struct ScriptCommand {
+    enum Kind { Wait, Tap, TapAt, Drag, Shake, Back, Pause, Resume, WaitLog, Restart, Quit, Screenshot } kind;
+    int line = 0;
+    std::string name;     // object name, regex or path
+    float x = 0, y = 0;   // tap-at position, drag distance
+    float seconds = 0;    // wait, drag and wait-log time
+    float value = 0;      // shake strength (g²)
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+// Parses a script; false with "FILE line N: ..." in `error`.
+bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error);
+bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+} // namespace eng::headless

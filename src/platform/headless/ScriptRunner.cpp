@@ -1,0 +1,185 @@
+#include "platform/headless/ScriptRunner.h"
+
+#include <cmath>
+#include <regex>
+
+#include "platform/Log.h"
+#include "platform/MovieClip.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace eng::headless {
+
+bool GameHost::Screenshot(const std::string&, std::string& error) {
+    error = "screenshot needs the window (run without --headless)";
+    return false;
+}
+
+namespace {
+// Script positions are canvas units of the 1920 × 1080 reference stretched
+// over the screen.
+Vec2 ReferenceToScreen(World& world, Vec2 reference) {
+    Vec2 screen = world.ScreenSize();
+    return {reference.x * screen.x / 1920.0f, reference.y * screen.y / 1080.0f};
+}
+} // namespace
+
+void ScriptRunner::Step() {
+    ++mFrames;
+    mTrace.SetTime(double(mFrames) / 60.0);
+    mHost.Frame(FRAME, mPaused);
+    if (mHost.QuitRequested()) mQuit = true;
+}
+
+bool ScriptRunner::Fail(const Script& script, const ScriptCommand& c, const std::string& what) {
+    mError = script.file + " line " + std::to_string(c.line) + ": " + what;
+    mTrace.Write("script_error", {{"line", c.line}, {"error", mError}});
+    return false;
+}
+
+bool ScriptRunner::PointOf(const std::string& name, float& x, float& y, std::string& error) {
+    World& world = *mHost.GetWorld();
+    SceneObject* object = world.Find(name);
+    if (!object) object = world.FindAny(name);
+    if (!object) {
+        error = "no object named '" + name + "'";
+        return false;
+    }
+    CanvasPlacement placement;
+    Canvas* canvas = nullptr;
+    if (PlaceOnCanvas(*object, placement, &canvas)) {
+        Vec2 a = placement.Min(), b = placement.Max();
+        Vec2 screen = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+        x = screen.x;
+        y = screen.y;
+        return true;
+    }
+    if (Camera* camera = world.MainCamera()) {
+        Vec2 screen = camera->WorldToScreen(object->Position());
+        x = screen.x;
+        y = screen.y;
+        return true;
+    }
+    error = "object '" + name + "' is neither on a canvas nor seen by a camera";
+    return false;
+}
+
+void ScriptRunner::QueuePointer(int kind, float x, float y) {
+    mHost.GetWorld()->GetInput().QueuePointer({PointerAction::Kind(kind), {x, y}});
+}
+
+bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
+    World* world = mHost.GetWorld();
+    switch (c.kind) {
+    case ScriptCommand::Wait: {
+        uint64_t frames = uint64_t(std::llround(double(c.seconds) * 60.0));
+        for (uint64_t i = 0; i < frames && !mQuit; ++i) Step();
+        return true;
+    }
+    case ScriptCommand::Tap:
+    case ScriptCommand::TapAt: {
+        float x = 0, y = 0;
+        std::string error;
+        if (c.kind == ScriptCommand::Tap) {
+            if (!PointOf(c.name, x, y, error)) return Fail(script, c, error);
+        } else {
+            Vec2 p = ReferenceToScreen(*world, {c.x, c.y});
+            x = p.x;
+            y = p.y;
+        }
+        QueuePointer(PointerAction::Down, x, y);
+        QueuePointer(PointerAction::Up, x, y);
+        Step();
+        return true;
+    }
+    case ScriptCommand::Drag: {
+        float x = 0, y = 0;
+        std::string error;
+        if (!PointOf(c.name, x, y, error)) return Fail(script, c, error);
+        Vec2 delta = ReferenceToScreen(*world, {c.x, c.y});
+        int frames = std::max(1, int(std::lround(c.seconds * 60.0f)));
+        QueuePointer(PointerAction::Down, x, y);
+        Step();
+        for (int i = 1; i <= frames && !mQuit; ++i) {
+            float k = float(i) / float(frames);
+            QueuePointer(PointerAction::Move, x + delta.x * k, y + delta.y * k);
+            Step();
+        }
+        QueuePointer(PointerAction::Up, x + delta.x, y + delta.y);
+        Step();
+        return true;
+    }
+    case ScriptCommand::Shake: {
+        // One frame of a jolt along x over the resting reading.
+        Vec3 rest = world->GetInput().Acceleration();
+        world->GetInput().SetAcceleration({rest.x + std::sqrt(c.value), rest.y, rest.z});
+        Step();
+        world->GetInput().SetAcceleration(rest);
+        Step();
+        return true;
+    }
+    case ScriptCommand::Back:
+        world->GetInput().QueueBackKey();
+        Step();
+        return true;
+    case ScriptCommand::Pause:
+        if (!mPaused) {
+            mPaused = true;
+            world->SetAppPaused(true);
+        }
+        return true;
+    case ScriptCommand::Resume:
+        if (mPaused) {
+            mPaused = false;
+            world->SetAppPaused(false);
+        }
+        return true;
+    case ScriptCommand::WaitLog: {
+        std::regex pattern(c.name);
+        uint64_t limit = mFrames + uint64_t(std::llround(double(c.seconds) * 60.0));
+        size_t checked = 0;
+        for (;;) {
+            for (; checked < mLogSinceMatch.size(); ++checked)
+                if (std::regex_search(mLogSinceMatch[checked], pattern)) {
+                    mLogSinceMatch.erase(mLogSinceMatch.begin(), mLogSinceMatch.begin() + long(checked) + 1);
+                    return true;
+                }
+            if (mFrames >= limit || mQuit)
+                return Fail(script, c, "no log line matched '" + c.name + "' within " + std::to_string(c.seconds) + " s");
+            Step();
+        }
+    }
+    case ScriptCommand::Restart: {
+        mTrace.Write("restart", {});
+        mHost.Stop();
+        mPaused = false;
+        std::string error;
+        if (!mHost.Start(error)) return Fail(script, c, error);
+        return true;
+    }
+    case ScriptCommand::Quit: mQuit = true; return true;
+    case ScriptCommand::Screenshot: {
+        std::string error;
+        if (!mHost.Screenshot(c.name, error)) return Fail(script, c, error);
+        return true;
+    }
+    }
+    return true;
+}
+
+int ScriptRunner::Run(const Script& script) {
+    int sink = Log::AddSink([this](LogLevel, const std::string& text) { mLogSinceMatch.push_back(text); });
+    int status = 0;
+    for (auto& c : script.commands) {
+        if (mQuit) break;
+        mTrace.Write("script", {{"line", c.line}});
+        if (!Execute(script, c)) {
+            status = 2;
+            break;
+        }
+    }
+    Log::RemoveSink(sink);
+    return status;
+}
+
+} // namespace eng::headless

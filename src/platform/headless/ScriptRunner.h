@@ -1,0 +1,56 @@
+#pragma once
+// Plays an input script against the game, frame by frame at 1/60 s.
+#include <string>
+
+#include "platform/headless/Script.h"
+#include "platform/headless/TraceWriter.h"
+
+namespace eng {
+class World;
+}
+
+namespace eng::headless {
+
+// What a script drives: one run of the game at a time.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    // Makes the world and loads the first scene.
+    virtual bool Start(std::string& error) = 0;
+    // Ends the run (the world and everything in it go).
+    virtual void Stop() = 0;
+    virtual World* GetWorld() = 0;
+    // One frame; `suspended` while the app is paused.
+    virtual void Frame(float deltaTime, bool suspended) = 0;
+    virtual bool Screenshot(const std::string& path, std::string& error);
+    // The window was closed.
+    virtual bool QuitRequested() { return false; }
+};
+
+class ScriptRunner {
+public:
+    static constexpr float FRAME = 1.0f / 60.0f;
+
+    ScriptRunner(GameHost& host, TraceWriter& trace) : mHost(host), mTrace(trace) {}
+    // 0 when the script ran to its end; 2 with `Error()` otherwise.
+    int Run(const Script& script);
+    const std::string& Error() const { return mError; }
+    uint64_t Frames() const { return mFrames; }
+
+private:
+    void Step();
+    bool Fail(const Script& script, const ScriptCommand& c, const std::string& what);
+    bool Execute(const Script& script, const ScriptCommand& c);
+    bool PointOf(const std::string& name, float& x, float& y, std::string& error);
+    void QueuePointer(int kind, float x, float y);
+
+    GameHost& mHost;
+    TraceWriter& mTrace;
+    std::string mError;
+    uint64_t mFrames = 0;
+    bool mPaused = false;
+    bool mQuit = false;
+    std::vector<std::string> mLogSinceMatch;
+};
+
+} // namespace eng::headless
