@@ -1,6 +1,7 @@
 #include "app/GameWorld.h"
 
 #include "app/GameComponents.h"
+#include "core/Singleton.h"
 #include "platform/Analytics.h"
 #include "platform/DataFolder.h"
 #include "platform/Localization.h"
@@ -31,6 +32,7 @@ void ConfigureServices(const AppOptions& options) {
 std::unique_ptr<eng::World> MakeGameWorld(const GameSetup& setup, eng::AudioDevice& audio,
                                           const eng::TextMeasurer& text, eng::Vec2 screen, std::string& error) {
     ConfigureServices(setup.options);
+    SingletonRegistry::ResetAll();
     eng::WorldSettings settings{AssetsFolder(setup.options), screen};
     auto world = std::make_unique<eng::World>(settings, audio, text);
     RegisterGameComponents(world->Registry());

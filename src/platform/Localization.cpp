@@ -1,6 +1,9 @@
 #include "platform/Localization.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,22 +13,38 @@ namespace {
 std::map<std::string, std::string> gTable;
 }
 
-bool Load(const std::string& folder, const std::string& language, std::string* error) {
-    std::string path = folder + "/" + language + ".json";
+namespace {
+bool Read(const std::filesystem::path& path, std::map<std::string, std::string>& table, std::string* error) {
     std::ifstream in(path);
     if (!in) {
-        if (error) *error = "localisation table " + path + " is missing";
+        if (error) *error = "localisation table " + path.string() + " is missing";
         return false;
     }
     try {
         auto j = nlohmann::json::parse(in);
-        std::map<std::string, std::string> table;
         for (auto& [term, text] : j.items()) table[term] = text.get<std::string>();
-        gTable = std::move(table);
     } catch (const nlohmann::json::exception& e) {
-        if (error) *error = "localisation table " + path + ": " + e.what();
+        if (error) *error = "localisation table " + path.string() + ": " + e.what();
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool Load(const std::string& folder, const std::string& language, std::string* error) {
+    std::map<std::string, std::string> table;
+    if (!Read(std::filesystem::path(folder) / (language + ".json"), table, error)) return false;
+    std::vector<std::filesystem::path> parts;
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > language.size() + 6 && name.starts_with(language + ".") && name.ends_with(".json"))
+            parts.push_back(entry.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    for (auto& part : parts)
+        if (!Read(part, table, error)) return false;
+    gTable = std::move(table);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // String tables: assets/localization/<Language>.json, a flat object of
-// term -> text. A missing term reads as the term itself.
+// term -> text, together with every <Language>.<part>.json beside it (each
+// screen keeps its lines in a file of its own). A missing term reads as the
+// term itself.
 #include <map>
 #include <string>
 

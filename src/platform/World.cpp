@@ -235,6 +235,10 @@ bool World::LoadFirstScene(const std::string& name, std::string& error) {
     return !load->failed;
 }
 
+bool World::HasScene(const std::string& name) const {
+    return SafeAssetName(name) && std::filesystem::is_regular_file(mSettings.assets / "scenes" / (name + ".json"));
+}
+
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
     load->sceneName = name;
@@ -358,6 +362,15 @@ void CollectHits(SceneObject* object, Vec2 screen, int canvasOrder, int& sequenc
     for (auto* child : object->Children()) CollectHits(child, screen, canvasOrder, sequence, out);
 }
 
+// An object may carry several triggers; each gets the event.
+void DispatchTriggers(SceneObject& object, PointerEventType type, const PointerEvent& event) {
+    std::vector<Ref<PointerTrigger>> triggers;
+    for (auto& c : object.Components())
+        if (auto* t = dynamic_cast<PointerTrigger*>(c.get())) triggers.emplace_back(t);
+    for (auto& ref : triggers)
+        if (PointerTrigger* t = ref.Get()) t->Dispatch(type, event);
+}
+
 SceneObject* HandlerOf(SceneObject* hit) {
     for (SceneObject* o = hit; o; o = o->Parent())
         if (o->GetComponent<PointerTrigger>() || o->GetComponent<Button>()) return o;
@@ -389,9 +402,7 @@ void World::DispatchPointer(const std::vector<PointerAction>& actions) {
         if (action.kind == PointerAction::Down) {
             mPressed = Ref<SceneObject>(handler);
             mPressedHit = Ref<SceneObject>(hit);
-            if (handler)
-                if (auto* trigger = handler->GetComponent<PointerTrigger>())
-                    trigger->Dispatch(PointerEventType::Down, event);
+            if (handler) DispatchTriggers(*handler, PointerEventType::Down, event);
             continue;
         }
         SceneObject* pressed = mPressed.Get();
@@ -403,11 +414,10 @@ void World::DispatchPointer(const std::vector<PointerAction>& actions) {
         }
         if (!pressed) continue;
         PointerEvent upEvent{pressed, action.screen};
-        if (auto* trigger = pressed->GetComponent<PointerTrigger>()) trigger->Dispatch(PointerEventType::Up, upEvent);
-        if (pressed != handler || !Ref<SceneObject>(pressed)) continue;
         Ref<SceneObject> keep(pressed);
-        if (auto* trigger = pressed->GetComponent<PointerTrigger>())
-            trigger->Dispatch(PointerEventType::Click, upEvent);
+        DispatchTriggers(*pressed, PointerEventType::Up, upEvent);
+        if (pressed != handler || !keep) continue;
+        DispatchTriggers(*pressed, PointerEventType::Click, upEvent);
         if (!keep) continue;
         if (auto* button = pressed->GetComponent<Button>()) button->Click();
     }

@@ -102,6 +102,7 @@ public:
     // ones replace every loaded scene on a later frame.
     bool LoadFirstScene(const std::string& name, std::string& error);
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    bool HasScene(const std::string& name) const;
     const std::string& ActiveSceneName() const { return mActiveScene; }
     int ActiveSceneBuildIndex() const { return mActiveBuildIndex; }
     // Templates: assets/templates/<Name>.json, made at once; null on error.
