@@ -2,6 +2,7 @@
 // pause and continue, delayed plays and the music across screens.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

@@ -13,6 +13,8 @@
 #include "presentation/MobileUtils.h"
 #include "presentation/SetResolution.h"
 #include "presentation/SpeechBoxManager.h"
+#include "screens/main/MainScreenScript.h"
+#include "screens/page04/Page04Script.h"
 
 void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<EventManagerScript>();
@@ -28,4 +30,6 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<MobileUtils>();
     registry.Register<SetResolution>();
     registry.Register<MatchCanvasResulotionScript>();
+    registry.Register<MainScreenScript>();
+    registry.Register<Page04Script>();
 }

@@ -14,11 +14,12 @@ namespace {
 std::string gUserId;
 std::string gOutput;
 
-nlohmann::json Typed(const Value& v) {
+nlohmann::ordered_json Typed(const Value& v) {
     return std::visit(
-        [](auto&& x) -> nlohmann::json {
+        [](auto&& x) -> nlohmann::ordered_json {
             using T = std::decay_t<decltype(x)>;
-            const char* type = std::is_same_v<T, int64_t> ? "int"
+            const char* type = std::is_same_v<T, int32_t>   ? "int"
+                               : std::is_same_v<T, int64_t> ? "long"
                                : std::is_same_v<T, double> ? "float"
                                : std::is_same_v<T, bool> ? "bool" : "string";
             return {{"type", type}, {"value", x}};
@@ -32,13 +33,13 @@ const std::string& UserId() { return gUserId; }
 void SetOutputFile(const std::string& path) { gOutput = path; }
 
 void LogEvent(const std::string& name, const Parameters& parameters) {
-    nlohmann::json params = nlohmann::json::object();
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (auto& [key, value] : parameters) params[key] = Typed(value);
-    Trace::Emit("analytics", {{"name", name}, {"user", gUserId}, {"params", params}});
+    Trace::Emit("analytics", {{"name", name}, {"user", gUserId}, {"params", nlohmann::json::parse(params.dump())}});
     if (gOutput.empty()) return;
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    nlohmann::json line = {{"time_ms", ms}, {"user", gUserId}, {"name", name}, {"params", params}};
+    nlohmann::ordered_json line = {{"time_ms", ms}, {"user", gUserId}, {"name", name}, {"params", params}};
     std::ofstream out(gOutput, std::ios::app);
     out << line.dump() << '\n';
     if (!out) Log::Warning("Analytics event " + name + " could not be written to " + gOutput);

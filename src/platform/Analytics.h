@@ -1,6 +1,7 @@
 #pragma once
 // The analytics service: named events with typed parameters and a user id.
-// Each event becomes one JSON line in <data folder>/analytics.jsonl.
+// Each event becomes one JSON line in <data folder>/analytics.jsonl, its
+// parameters in the order given.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,7 +10,8 @@
 
 namespace eng::Analytics {
 
-using Value = std::variant<int64_t, double, std::string, bool>;
+// 32-bit and 64-bit whole numbers are told apart ("int" and "long").
+using Value = std::variant<int32_t, int64_t, double, std::string, bool>;
 using Parameters = std::vector<std::pair<std::string, Value>>;
 
 void SetUserId(const std::string& id);

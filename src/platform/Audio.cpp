@@ -166,7 +166,10 @@ void AudioChannel::SetVolume(float volume) {
 
 void AudioChannel::SetTime(float seconds) {
     float length = mClip ? mClip->duration : 0;
-    mTime = std::clamp(seconds, 0.0f, length);
+    float time = std::clamp(seconds, 0.0f, length);
+    if (time == mTime) return;
+    mTime = time;
+    if (mPlaying && World::Exists()) World::Current().Audio().TimeChanged(*this);
 }
 
 void AudioChannel::Play() {

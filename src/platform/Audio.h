@@ -37,6 +37,8 @@ public:
     virtual void Resume(AudioChannel&) {}
     virtual void Stop(AudioChannel&) {}
     virtual void VolumeChanged(AudioChannel&) {}
+    // The play position was set (AudioChannel::SetTime) while the clip sounds.
+    virtual void TimeChanged(AudioChannel&) {}
     virtual void ChannelDestroyed(AudioChannel&) {}
 };
 

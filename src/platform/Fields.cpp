@@ -73,7 +73,10 @@ SceneObject* Fields::Resolve(const char* name, bool optional) {
         return ResolvePath(name, v->get<std::string>());
     }
     std::string fallback = DefaultObjectName(name);
-    SceneObject* found = FindIn(mContext.roots, fallback);
+    // The behaviour's own subtree first, so that two copies of one part in a
+    // scene (two speech boxes) each find their own objects.
+    SceneObject* found = mBehaviour.Owner() ? mBehaviour.Owner()->FindDescendant(fallback) : nullptr;
+    if (!found) found = FindIn(mContext.roots, fallback);
     if (!found && !optional) Error(name, "no object named '" + fallback + "' and no path given");
     return found;
 }

@@ -64,6 +64,17 @@ const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* err
     return raw;
 }
 
+// Being switched on makes a new drawing-order value take effect; both
+// switches are traced, since a clip's visibility is part of the story.
+void MovieClip::OnEnable() {
+    mEffectiveDrawOrder = mDrawOrder;
+    if (Trace::Enabled()) Trace::Emit("clip", {{"object", Owner()->Name()}, {"event", "shown"}, {"sequence", SequenceName()}});
+}
+
+void MovieClip::OnDisable() {
+    if (Trace::Enabled()) Trace::Emit("clip", {{"object", Owner()->Name()}, {"event", "hidden"}, {"sequence", SequenceName()}});
+}
+
 void MovieClip::SetDefinition(const ClipDefinition* definition) {
     mDefinition = definition;
     mSequence = nullptr;

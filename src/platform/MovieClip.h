@@ -91,7 +91,8 @@ public:
     // Advances by `deltaTime` seconds, raising every event it crosses in order.
     void Advance(float deltaTime);
 
-    void OnEnable() override { mEffectiveDrawOrder = mDrawOrder; }
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCreate() override;
 
     // Set by the scene: the sequence shown at creation, and whether it plays.

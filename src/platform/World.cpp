@@ -409,8 +409,9 @@ void World::DispatchPointer(const std::vector<PointerAction>& actions) {
         mPressed = {};
         if (Trace::Enabled()) {
             Vec2 canvas = action.screen * (mSettings.screenSize.y > 0 ? 1080.0f / mSettings.screenSize.y : 1.0f);
-            Trace::Emit("tap", {{"x", canvas.x}, {"y", canvas.y}, {"hit", hit ? hit->Name() : nullptr},
-                                {"receiver", pressed && pressed == handler ? pressed->Name() : nullptr}});
+            auto nameOf = [](SceneObject* o) { return o ? nlohmann::json(o->Name()) : nlohmann::json(nullptr); };
+            Trace::Emit("tap", {{"x", canvas.x}, {"y", canvas.y}, {"hit", nameOf(hit)},
+                                {"receiver", nameOf(pressed && pressed == handler ? pressed : nullptr)}});
         }
         if (!pressed) continue;
         PointerEvent upEvent{pressed, action.screen};

@@ -1,0 +1,235 @@
+#include "flow/ScreensManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "analytics/AnalyticsUtils.h"
+#include "core/Format.h"
+#include "core/GameManagerScript.h"
+#include "flow/PageBaseScript.h"
+#include "overlay/GameMenuCanvasScript.h"
+#include "overlay/LoadingIconKickoffScript.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Trace.h"
+#include "presentation/AudioManager.h"
+
+const std::array<std::string, ScreensManager::SCREEN_COUNT> ScreensManager::SCENE_NAMES{
+    "MainScreenScene", "Page1Scene", "Page2Scene", "Page3Scene", "Page4Scene"};
+
+namespace {
+float Clock() { return float(eng::World::Current().Time()); }
+
+General& Progress() { return GameManagerScript::Instance()->playerData().general; }
+
+const eng::Vec3 LOADING_POSITION{0, -30, 0};
+} // namespace
+
+void KickStartScript::OnCreate() { ScreensManager::Instance()->Initialize(); }
+
+float ScreensManager::RoundToHundredths(float seconds) { return std::nearbyint(seconds * 100.0f) / 100.0f; }
+
+eng::SceneObject* ScreensManager::FindSceneRoot() const {
+    for (auto* root : eng::World::Current().Roots())
+        if (root->Name() == "All" && !root->IsKeptAcrossLoads() && !root->IsDestroyRequested()) return root;
+    return nullptr;
+}
+
+PageBaseScript* ScreensManager::PageIn(int screenIndex) const {
+    if (screenIndex < 0 || screenIndex >= int(mPages.size()) || !mPages[screenIndex]) return nullptr;
+    return mPages[screenIndex]->GetComponent<PageBaseScript>();
+}
+
+void ScreensManager::Initialize() {
+    eng::Log::Message("ScreenManager - Initialize");
+    if (!mBInitialized) {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        eng::Random::Seed(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000));
+        GameManagerScript::Instance()->Initialize();
+        AnalyticsUtils::Instance()->Initialize();
+        AudioManager::Instance()->Initialize();
+        General& general = Progress();
+        if (general.isFirstTime) {
+            general.isFirstTime = false;
+            GameManagerScript::Instance()->SaveData();
+        }
+        mSceneParentObjectT = FindSceneRoot();
+        if (mSceneParentObjectT) mSceneParentObjectT->SetPosition(LOADING_POSITION);
+        mTotalScreenTimeCounter = Clock();
+        GameManagerScript::Instance()->mFirstTimeOnMainScreen =
+            eng::World::Current().ActiveSceneName() == SCENE_NAMES[0];
+        mBInitialized = true;
+    }
+    InitGameMenuCanvas();
+}
+
+void ScreensManager::InitGameMenuCanvas() {
+    if (mGameMenuCanvasScript) return;
+    eng::SceneObject* overlay = eng::World::Current().Instantiate("GameMenuCanvas");
+    if (!overlay) return;
+    mGameMenuCanvasScript = overlay->GetComponentInChildren<GameMenuCanvasScript>(true);
+    if (mGameMenuCanvasScript) mGameMenuCanvasScript->Initialize();
+    else eng::Log::Error("The template GameMenuCanvas has no GameMenuCanvasScript");
+}
+
+void ScreensManager::PageInitFinished(int pageIndex, eng::SceneObject* screenObject) {
+    ++mNumOfScreensInSceneThatAreInitialized;
+    if (pageIndex >= 0 && pageIndex < int(mPages.size())) mPages[pageIndex] = screenObject;
+    int buildIndex = eng::World::Current().ActiveSceneBuildIndex();
+    int needed = buildIndex >= 0 && buildIndex < SCREEN_COUNT ? mNumOfPagesInSceneThatNeedToBeInitializedInScene[buildIndex] : 1;
+    eng::Log::Message("screens inited: " + std::to_string(mNumOfScreensInSceneThatAreInitialized) + " out of " +
+                      std::to_string(needed));
+    if (mNumOfScreensInSceneThatAreInitialized != needed) return;
+    eng::Log::Message("All screens are initialized (" + std::to_string(needed) + "), preparing new scene");
+    if (!mBInitialized || mDuringLoadingScene) mScreenIsPendingStart = true;
+    else PrepareNewScene();
+}
+
+void ScreensManager::PrepareNewScene() {
+    int index = mPendingScreenIndexToShowAfterSceneLoad;
+    if (index == -1) {
+        const std::string& scene = eng::World::Current().ActiveSceneName();
+        index = 0;
+        for (int i = 0; i < SCREEN_COUNT; ++i)
+            if (SCENE_NAMES[i] == scene) index = i;
+    } else {
+        mPendingScreenIndexToShowAfterSceneLoad = -1;
+    }
+    SetPage(index, mKeepBackgroundMusicNextScreenIndex, mGameWasSaved, mShowLoadingIcon);
+}
+
+void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScreenIndex,
+                             bool needToShowCheckpointAnimation, bool showLoadingIcon) {
+    eng::Log::Message("Page changed from: " + std::to_string(currentScreen) + " to: " + std::to_string(newScreenindex));
+    // No scene and no page belong to such an index: stay where we are.
+    if (newScreenindex < 0 || newScreenindex >= SCREEN_COUNT) {
+        eng::Log::Error("There is no screen " + std::to_string(newScreenindex) + "; staying on screen " +
+                        std::to_string(currentScreen));
+        return;
+    }
+    const std::string& sceneName = SCENE_NAMES[newScreenindex];
+    auto& world = eng::World::Current();
+    bool inPlace = world.ActiveSceneName() == sceneName;
+    if (!inPlace && !world.HasScene(sceneName)) {
+        eng::Log::Error("Scene " + sceneName + " is not in the assets; staying on screen " +
+                        std::to_string(currentScreen));
+        return;
+    }
+    world.ReclaimUnusedMemory();
+    if (currentScreen != -1) {
+        if (PageBaseScript* old = PageIn(currentScreen)) {
+            old->OnPrepareToCloseScreen();
+            old->Owner()->SetActive(false);
+        }
+    }
+    if (!inPlace) {
+        StartRoutine(LoadNewScene(newScreenindex, sceneName, showLoadingIcon));
+        return;
+    }
+    PageBaseScript* page = PageIn(newScreenindex);
+    if (!page) {
+        eng::Log::Error("Screen " + std::to_string(newScreenindex) + " has no registered page");
+        return;
+    }
+    AudioManager* audio = AudioManager::Instance();
+    if (!keepBackgroundMusicNextScreenIndex) audio->StopBackgroundMusic();
+    audio->StopAllSound();
+    audio->PrepareAudioForScreen(newScreenindex, keepBackgroundMusicNextScreenIndex);
+    eng::Log::Message("Starting screen: " + std::to_string(newScreenindex));
+    audio->PlayBackgroundMusicScreen();
+    mCurrentPageScript = page;
+    currentScreen = newScreenindex;
+    if (mSceneParentObjectT) mSceneParentObjectT->SetPosition({0, 0, 0});
+    page->Owner()->SetActive(true);
+    const General& general = Progress();
+    int section = newScreenindex == general.lastSavingPoint / 10 ? general.lastSavingPoint % 10 : 0;
+    eng::Trace::Emit("screen", {{"index", newScreenindex}, {"scene", sceneName}, {"section", section}});
+    page->StartScreen(mGameMenuCanvasScript ? mGameMenuCanvasScript->mSpeechBox1 : nullptr,
+                      mGameMenuCanvasScript ? mGameMenuCanvasScript->mSpeechBox2 : nullptr, section);
+    if (needToShowCheckpointAnimation) ShowCheckpointAnimation();
+}
+
+eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName, bool showLoadingIcon) {
+    auto& world = eng::World::Current();
+    int previousScreen = currentScreen;
+    eng::Ref<eng::SceneObject> previousPage(previousScreen >= 0 ? mPages[previousScreen] : nullptr);
+    mDuringLoadingScene = true;
+    mPendingScreenIndexToShowAfterSceneLoad = screenIndex;
+    currentScreen = -1;
+    PauseButtonEnabled(false);
+    mNumOfScreensInSceneThatAreInitialized = 0;
+    auto started = std::chrono::steady_clock::now();
+    eng::Log::Message("Loading new scene: " + sceneName);
+    GameManagerScript::Instance()->popupsManager.Clear();
+    mScreenIsPendingStart = false;
+    if (showLoadingIcon) LoadingIconKickoffScript::Instance()->ShowLoadingScreen(true);
+
+    auto load = world.LoadSceneAsync(sceneName);
+    while (!load->isDone) co_await eng::EndOfFrame();
+
+    if (showLoadingIcon) LoadingIconKickoffScript::Instance()->HideLoadingScreen();
+    if (load->failed) {
+        // The old scene is still loaded: go back to its page.
+        eng::Log::Error("Loading scene " + sceneName + " failed; staying on screen " + std::to_string(previousScreen));
+        mDuringLoadingScene = false;
+        mPendingScreenIndexToShowAfterSceneLoad = -1;
+        currentScreen = previousScreen;
+        if (eng::SceneObject* page = previousPage.Get()) page->SetActive(true);
+        co_return;
+    }
+    mSceneParentObjectT = FindSceneRoot();
+    if (mSceneParentObjectT) mSceneParentObjectT->SetPosition(LOADING_POSITION);
+    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    eng::Log::Message("Loading scene finished (" + std::to_string(elapsed.count() % 60) +
+                      " sec) . screenIndex: " + std::to_string(screenIndex) + ", sceneName: " + sceneName);
+    mDuringLoadingScene = false;
+    if (mScreenIsPendingStart) PrepareNewScene();
+}
+
+void ScreensManager::OnScreenFinished(bool needToSaveGame, int nextScreenIndex, bool keepBackgroundMusic,
+                                      bool showLoadingIcon) {
+    General& general = Progress();
+    general.totalGameTimePlayed = RoundToHundredths(general.totalGameTimePlayed);
+    eng::Log::Message("Screen " + std::to_string(currentScreen + 1) +
+                      " finished, Total game play time: " + FloatToString(general.totalGameTimePlayed) + " sec ");
+    mNextScreenIndex = nextScreenIndex == -1 ? currentScreen + 1 : nextScreenIndex;
+    if (needToSaveGame) general.lastSavingPoint = mNextScreenIndex * 10;
+    GameManagerScript::Instance()->SaveData();
+    mKeepBackgroundMusicNextScreenIndex = keepBackgroundMusic;
+    mShowLoadingIcon = showLoadingIcon;
+    mGameWasSaved = needToSaveGame;
+    SetPage(mNextScreenIndex, keepBackgroundMusic, needToSaveGame, showLoadingIcon);
+}
+
+void ScreensManager::GoToMainMenu() {
+    GameManagerScript::Instance()->ClearAllStates();
+    OnScreenFinished(false, 0, false, false);
+}
+
+void ScreensManager::OnAppPause(bool paused) {
+    if (!mBInitialized) return;
+    if (paused) {
+        General& general = Progress();
+        general.totalGameTimePlayed += Clock() - mTotalScreenTimeCounter;
+        eng::Log::Message("Total game time for now: " + FloatToString(general.totalGameTimePlayed));
+        GameManagerScript::Instance()->SaveData();
+    } else {
+        mTotalScreenTimeCounter = Clock();
+    }
+}
+
+void ScreensManager::ShowCheckpointAnimation() { LoadingIconKickoffScript::Instance()->ShowSavingIcon(); }
+
+void ScreensManager::PauseButtonEnabled(bool bEnabled) {
+    if (mGameMenuCanvasScript) mGameMenuCanvasScript->PauseButtonEnabled(bEnabled);
+}
+
+void ScreensManager::ShowBadUIClick(eng::Vec2 position) {
+    if (mGameMenuCanvasScript) mGameMenuCanvasScript->ShowBadClickUI(position);
+    AudioManager::Instance()->PlayGeneralSound(AudioManager::Sound_general_BadUIClick, false);
+}
+
+void ScreensManager::ShowGoodIClick(eng::Vec3 position) {
+    if (mGameMenuCanvasScript) mGameMenuCanvasScript->ShowGoodClickUI({position.x, position.y});
+}

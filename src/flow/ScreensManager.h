@@ -1,0 +1,69 @@
+#pragma once
+// Decides which screen runs: starts the app once, loads each screen's scene,
+// waits for its page to register, starts it at the saved section, and on a
+// finish request records the play time, saves and switches screens.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/Singleton.h"
+#include "platform/Math.h"
+#include "platform/World.h"
+
+class GameMenuCanvasScript;
+class PageBaseScript;
+
+class ScreensManager : public Singleton<ScreensManager> {
+    ENG_COMPONENT(ScreensManager)
+public:
+    static constexpr int SCREEN_COUNT = 5;
+    // The scene of each screen index.
+    static const std::array<std::string, SCREEN_COUNT> SCENE_NAMES;
+
+    std::array<eng::SceneObject*, 65> mPages{};
+    GameMenuCanvasScript* mGameMenuCanvasScript = nullptr;
+    bool mBInitialized = false;
+    int mNextScreenIndex = 0;
+    bool mKeepBackgroundMusicNextScreenIndex = false;
+    bool mShowLoadingIcon = true;
+    bool mGameWasSaved = false;
+    bool mDuringLoadingScene = false;
+    float mTotalScreenTimeCounter = 0;
+    int currentScreen = -1;
+    PageBaseScript* mCurrentPageScript = nullptr;
+    std::array<int, SCREEN_COUNT> mNumOfPagesInSceneThatNeedToBeInitializedInScene{1, 1, 1, 1, 1};
+    int mNumOfScreensInSceneThatAreInitialized = 0;
+    bool mScreenIsPendingStart = false;
+    int mPendingScreenIndexToShowAfterSceneLoad = -1;
+    eng::SceneObject* mSceneParentObjectT = nullptr;
+
+    void Initialize();
+    void InitGameMenuCanvas();
+    void PageInitFinished(int pageIndex, eng::SceneObject* screenObject);
+    void OnScreenFinished(bool needToSaveGame, int nextScreenIndex, bool keepBackgroundMusic, bool showLoadingIcon);
+    void SetPage(int newScreenindex, bool keepBackgroundMusicNextScreenIndex = false,
+                 bool needToShowCheckpointAnimation = false, bool showLoadingIcon = true);
+    void PrepareNewScene();
+    void GoToMainMenu();
+    void ShowCheckpointAnimation();
+    void PauseButtonEnabled(bool bEnabled);
+    void ShowBadUIClick(eng::Vec2 position);
+    void ShowGoodIClick(eng::Vec3 position);
+
+    void OnAppPause(bool paused) override;
+
+    // Single-precision rounding to hundredths, ties to even (0.125 -> 0.12).
+    static float RoundToHundredths(float seconds);
+
+private:
+    eng::Routine LoadNewScene(int screenIndex, std::string sceneName, bool showLoadingIcon);
+    eng::SceneObject* FindSceneRoot() const;
+    PageBaseScript* PageIn(int screenIndex) const;
+};
+
+// Placed in the first scene: starts the app when it is created.
+class KickStartScript : public eng::Behaviour {
+    ENG_COMPONENT(KickStartScript)
+public:
+    void OnCreate() override;
+};

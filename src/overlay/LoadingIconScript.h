@@ -1,0 +1,22 @@
+#pragma once
+// The loading view: a looping loading animation while a scene loads, and a
+// saving icon shown for 2 s at each checkpoint.
+#include "platform/Component.h"
+#include "platform/MovieClip.h"
+
+class LoadingIconScript : public eng::Behaviour {
+    ENG_COMPONENT(LoadingIconScript)
+public:
+    eng::MovieClip* mLoadingGAF = nullptr;
+    eng::MovieClip* mSavingGAF = nullptr;
+
+    void Bind(eng::Fields& f) override;
+    void Init();
+    void ShowLoadingScreen(bool showWhite);
+    void HideLoadingScreen();
+    void ShowSavingIcon();
+
+private:
+    eng::Routine ShowSavingIconCO();
+};
+

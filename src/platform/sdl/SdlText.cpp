@@ -1,0 +1,162 @@
+#include "platform/sdl/SdlText.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace eng::sdl {
+
+namespace {
+constexpr size_t FONT_SIZES_KEPT = 24;
+constexpr size_t WIDTHS_KEPT = 8192;
+constexpr uint64_t TEXT_FRAMES_KEPT = 300;
+constexpr size_t TEXTS_KEPT = 4000;
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+} // namespace
+
+std::string FindDefaultFont() {
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                             "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (IsFile(path)) return path;
+#if defined(__unix__)
+    if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+        std::string found;
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) found.append(buffer, n);
+        pclose(pipe);
+        if (IsFile(found)) return found;
+    }
+#endif
+    return {};
+}
+
+std::unique_ptr<SdlFont> SdlFont::Open(const std::string& path, std::string& error) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("the font library cannot start: ") + TTF_GetError();
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !IsFile(path)) {
+        error = "font file " + path + " cannot be read";
+        return nullptr;
+    }
+    std::unique_ptr<SdlFont> font(new SdlFont);
+    font->mPath = path;
+    font->mBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!font->AtSize(16)) {
+        error = "font file " + path + " is not a usable font: " + TTF_GetError();
+        return nullptr;
+    }
+    return font;
+}
+
+SdlFont::~SdlFont() {
+    for (auto& [size, font] : mSizes) TTF_CloseFont(font);
+}
+
+TTF_Font* SdlFont::AtSize(int pixels) {
+    pixels = std::clamp(pixels, 1, 400);
+    if (auto it = mSizes.find(pixels); it != mSizes.end()) {
+        if (mRecent.front() != pixels) {
+            mRecent.remove(pixels);
+            mRecent.push_front(pixels);
+        }
+        return it->second;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(mBytes.data(), int(mBytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+    if (!font) return nullptr;
+    // Light hinting keeps advances close to linear in the size, so widths
+    // measured at one size hold at the others.
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    mSizes[pixels] = font;
+    mRecent.push_front(pixels);
+    if (mSizes.size() > FONT_SIZES_KEPT) {
+        int oldest = mRecent.back();
+        mRecent.pop_back();
+        TTF_CloseFont(mSizes[oldest]);
+        mSizes.erase(oldest);
+    }
+    return font;
+}
+
+float SdlTextMeasurer::Width(const std::string& text, float fontSize) const {
+    if (text.empty()) return 0;
+    auto it = mWidths.find(text);
+    if (it == mWidths.end()) {
+        TTF_Font* font = mFont.AtSize(REFERENCE_PIXELS);
+        if (!font) return TextMeasurer::Width(text, fontSize);
+        int widest = 0;
+        size_t start = 0;
+        for (;;) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            int w = 0, h = 0;
+            if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        if (mWidths.size() >= WIDTHS_KEPT) mWidths.clear();
+        it = mWidths.emplace(text, float(widest)).first;
+    }
+    return it->second * fontSize / float(REFERENCE_PIXELS);
+}
+
+TextTextureCache::~TextTextureCache() {
+    for (auto& [key, entry] : mEntries)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+const TextTextureCache::Entry* TextTextureCache::Get(const std::string& text, int pixels, int wrapPixels,
+                                                     TextAlignment align) {
+    if (text.empty() || pixels < 1) return nullptr;
+    Key key{text, pixels, std::max(0, wrapPixels), int(align)};
+    auto it = mEntries.find(key);
+    if (it == mEntries.end()) {
+        Entry entry;
+        if (TTF_Font* font = mFont.AtSize(pixels)) {
+            TTF_SetFontWrappedAlign(font, align == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                          : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                          : TTF_WRAPPED_ALIGN_CENTER);
+            SDL_Surface* surface =
+                TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::get<2>(key)));
+            if (surface) {
+                entry.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+                entry.width = surface->w;
+                entry.height = surface->h;
+                SDL_FreeSurface(surface);
+                if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        // A text that cannot be rendered is remembered too, so it is not retried every frame.
+        it = mEntries.emplace(std::move(key), entry).first;
+    }
+    it->second.lastUsed = mFrame;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void TextTextureCache::EndFrame() {
+    ++mFrame;
+    bool crowded = mEntries.size() > TEXTS_KEPT;
+    if (!crowded && mFrame % 60 != 0) return;
+    uint64_t keep = crowded ? 2 : TEXT_FRAMES_KEPT;
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        if (it->second.lastUsed + keep < mFrame) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = mEntries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace eng::sdl

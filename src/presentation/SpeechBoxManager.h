@@ -1,0 +1,73 @@
+#pragma once
+// One speech box of the overlay: shows its queued lines one after another,
+// each waiting for its delay, fading in beside the speaker, staying a while
+// and fading out. Driven by a small timed state machine, one step a frame.
+#include <functional>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+#include "presentation/SpeechBubbleTextVO.h"
+
+namespace eng {
+class Fields;
+class RectTransform;
+class TextLabel;
+class UiImage;
+} // namespace eng
+
+enum class SpeechTextStateEnum {
+    NotActive = 0,        // nothing is shown
+    WaitForActivate = 1,  // the head's text is set; counting down its start delay
+    FadeIn = 2,           // being sized and faded in
+    Shown = 3,            // counting down the show time
+    FadeOut = 4,
+};
+
+class SpeechBoxManager : public eng::Behaviour {
+    ENG_COMPONENT(SpeechBoxManager)
+public:
+    // Called when the queue is found empty; HideSpeech clears it.
+    std::function<void()> OnSpeechFinished;
+
+    void Bind(eng::Fields& f) override;
+    void Update() override;
+
+    // Empties the queue and hides the box; a screen's start calls it.
+    void Initialize();
+    // The lines in the order of showing. A line that has begun to appear
+    // finishes first; lines that have not are dropped.
+    void ShowSpeech(std::vector<SpeechBubbleTextVO> speechBubbleTexts);
+    void OnUISpeechClick();
+    void CancelSpeech();
+    // Hides the box at once; the queue stays as it is.
+    void HideSpeech();
+    void SetMaxWidth(float maxWidth);
+    // Anchored position of the box, canvas units, from the chosen anchor side.
+    void SetPosition(eng::Vec2 newPosition);
+    // Left: hangs from the middle of its left edge and widens to the right.
+    void ChooseHorizontalAnchore(bool isLeft);
+
+    SpeechTextStateEnum SpeechTextState() const { return mSpeechTextState; }
+    const std::vector<SpeechBubbleTextVO>& SpeechBubbleTexts() const { return mSpeechBubbleTexts; }
+
+private:
+    // Room around the text inside the box, canvas units.
+    static constexpr float SPEECH_BOX__TEXT_PADDING = 70.0f;
+
+    void ProcessQueueNextItem();
+    eng::Routine SetSpeechSize();
+    eng::RectTransform* ImageRect() const;
+    void StopFades();
+    void MakeTransparent();
+
+    float mTextFadeTime = 0.25f;
+    eng::UiImage* mSpeechBoxImage = nullptr;
+    eng::TextLabel* mSpeechBoxText = nullptr;
+    SpeechTextStateEnum mSpeechTextState = SpeechTextStateEnum::NotActive;
+    float mSpeechStateCounter = 0;
+    std::vector<SpeechBubbleTextVO> mSpeechBubbleTexts;
+    float mMaxWidth = 2000;
+    eng::RoutineHandle mSetSpeechSizeRoutine;
+};

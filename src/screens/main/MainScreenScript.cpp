@@ -1,0 +1,406 @@
+#include "screens/main/MainScreenScript.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/GameManagerScript.h"
+#include "core/GeneralUtilsScript.h"
+#include "platform/Fields.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Tween.h"
+#include "presentation/AudioManager.h"
+#include "presentation/SpeechBoxManager.h"
+
+using eng::Tween;
+using eng::TweenSequence;
+using eng::WrapMode;
+using State = MainScreenScript::SCREEN_STATE;
+
+namespace {
+const std::string SEQUENCE__IDLE = "Idle";
+const std::string SEQUENCE__PLAY = "Play";
+const std::string SEQUENCE__LOGO = "Logo";
+
+const std::string TERM__PLAY = "main_page_play";
+const std::string TERM__CONTINUE = "main_page_continue";
+const std::string TERM__INTRO_1 = "intro_page_text1";
+const std::string TERM__INTRO_2 = "intro_page_text2";
+const std::string TERM__INTRO_3 = "intro_page_text3";
+
+constexpr int SCREEN_INDEX = 0;
+constexpr float IDLE_FPS = 12.0f;
+constexpr float BREAK_FPS = 25.0f;
+constexpr float BUTTON_FADE = 0.5f;
+constexpr float INTRO_LAYERS_TIME = 15.0f;
+// The developer picker's entries: one bound method per screen index.
+constexpr int DEV_MENU__ENTRIES = 5;
+
+const eng::Color OPAQUE_BLACK{0, 0, 0, 1};
+const eng::Color WHITE_CLEAR{1, 1, 1, 0};
+const eng::Color BLACK_CLEAR{0, 0, 0, 0};
+
+General& Progress() { return GameManagerScript::Instance()->playerData().general; }
+
+// The lettering of a placeholder logo: a caption among the logo's children,
+// faded with it.
+eng::TextLabel* LetteringOf(eng::UiImage* logo) {
+    return logo ? logo->Owner()->GetComponentInChildren<eng::TextLabel>(true) : nullptr;
+}
+
+void SetLogoColor(eng::UiImage* logo, eng::Color color) {
+    logo->SetColor(color);
+    if (eng::TextLabel* lettering = LetteringOf(logo))
+        lettering->SetColor(GeneralUtilsScript::GetColorTransparent(lettering->GetColor()));
+}
+
+// One fade of the logo sequence: the logo and its lettering together.
+void AppendLogoFade(TweenSequence& sequence, eng::UiImage* logo, float alpha, float delay) {
+    sequence.Append(Tween::Alpha(*logo, alpha, 1.0f).SetDelay(delay));
+    if (eng::TextLabel* lettering = LetteringOf(logo)) sequence.Join(Tween::Alpha(*lettering, alpha, 1.0f));
+}
+
+std::string ScreenPositionText(eng::Vec2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", double(p.x), double(p.y));
+    return text;
+}
+} // namespace
+
+const char* MainScreenScript::StateName(SCREEN_STATE state) {
+    static constexpr std::array<const char*, 8> NAMES{"None",       "FadeIn",        "ShowLogos", "ShowIdle",
+                                                      "ShowBreakAnimation", "RemoveLogo", "ShowTitle", "ShowIntro"};
+    auto index = size_t(state);
+    return index < NAMES.size() ? NAMES[index] : "Unknown";
+}
+
+AssetNeeds MainScreenScript::Needs() {
+    AssetNeeds needs;
+    needs.owner = "MainScreenScene";
+    needs.sequences = {{"BreakingGAF", SEQUENCE__IDLE}, {"BreakingGAF", SEQUENCE__PLAY}, {"BreakingGAF", SEQUENCE__LOGO}};
+    needs.terms = {TERM__PLAY, TERM__CONTINUE, TERM__INTRO_1, TERM__INTRO_2, TERM__INTRO_3};
+    needs.sounds = {AudioManager::Sound_splash_break_sound, AudioManager::Sound_splash_intro,
+                    AudioManager::Sound_splash_Thunder};
+    return needs;
+}
+
+void MainScreenScript::Bind(eng::Fields& f) {
+    f.Component("mBreakingGAF", mBreakingGAF);
+    f.Component("mTitle1Text", mTitle1Text);
+    f.Component("mTitle2Text", mTitle2Text);
+    f.Object("mDevMenuCanvas", mDevMenuCanvas);
+    f.Component("mGoodUiClickImage", mGoodUiClickImage);
+    f.Object("mChapterTitle", mChapterTitle);
+    f.Component("mResetProgressButtonImage", mResetProgressButtonImage);
+    f.Component("mResetProgressButtonText", mResetProgressButtonText);
+    f.Component("mBlackLogosOverlay", mBlackLogosOverlay);
+    f.Component("mTarvelLogo", mTarvelLogo);
+    f.Component("mQuibroneLogo", mQuibroneLogo);
+    f.Component("mGoGameButton", mGoGameButton);
+    f.Component("mGoGameText", mGoGameText);
+    f.Object("mIntroductionContainer", mIntroductionContainer);
+    f.Object("mIntroductionMainBK", mIntroductionMainBK);
+    f.Object("mIntroductionParalex1", mIntroductionParalex1);
+    f.Object("mIntroductionParalex2", mIntroductionParalex2);
+    f.Component("mIntroductionLightning", mIntroductionLightning);
+    f.Object("mIntroSkipButton", mIntroSkipButton);
+    f.Method("OnUIShowDevMode", [this] { OnUIShowDevMode(); });
+    f.Method("OnUIResetProgress", [this] { OnUIResetProgress(); });
+    f.Method("OnUIIntroSkip", [this] { OnUIIntroSkip(); });
+    // Scene buttons take no argument: each picker entry names its screen in
+    // the method, "OnUIDevMenuPageSelected(3)".
+    for (int page = 0; page < DEV_MENU__ENTRIES; ++page) {
+        std::string name = "OnUIDevMenuPageSelected(" + std::to_string(page) + ")";
+        f.Method(name.c_str(), [this, page] { OnUIDevMenuPageSelected(page); });
+    }
+}
+
+eng::Button* MainScreenScript::ResetProgressButton() const {
+    return mResetProgressButtonImage->Owner()->GetComponent<eng::Button>();
+}
+eng::UiImage* MainScreenScript::SkipImage() const { return mIntroSkipButton->GetComponent<eng::UiImage>(); }
+eng::Button* MainScreenScript::SkipButton() const { return mIntroSkipButton->GetComponent<eng::Button>(); }
+eng::TextLabel* MainScreenScript::SkipText() const {
+    return mIntroSkipButton->GetComponentInChildren<eng::TextLabel>(true);
+}
+
+void MainScreenScript::OnCreate() {
+    mDevMenuCanvas->SetActive(false);
+    mChapterTitle->SetActive(false);
+
+    mBlackLogosOverlay->mReceivesTaps = true;
+    mBlackLogosOverlay->SetColor(OPAQUE_BLACK);
+
+    SetLogoColor(mTarvelLogo, GeneralUtilsScript::GetColorTransparent(mTarvelLogo->GetColor()));
+    SetLogoColor(mQuibroneLogo, GeneralUtilsScript::GetColorTransparent(mQuibroneLogo->GetColor()));
+
+    mGoGameImage = mGoGameButton->Owner()->GetComponent<eng::UiImage>();
+    mGoGameImage->SetColor(WHITE_CLEAR);
+    mGoGameText->SetColor(BLACK_CLEAR);
+    mResetProgressButtonImage->SetColor(WHITE_CLEAR);
+    mResetProgressButtonText->SetColor(BLACK_CLEAR);
+
+    mPageIndex = SCREEN_INDEX;
+
+    mGoodUiClickImage->SetEnabled(false);
+    mIntroSkipButton->SetActive(false);
+
+    auto* trigger = mGoGameImage->Owner()->AddComponent<eng::PointerTrigger>();
+    trigger->Add(eng::PointerEventType::Click, [this](const eng::PointerEvent& e) { OnGoGameCallback(e); });
+
+    InitBaseScript();
+    mBreakingGAF->OnStoppedPlaying.Add([this](eng::MovieClip& clip) { OnBreakingStoppedPlaying(clip); });
+    StartCommon();
+}
+
+void MainScreenScript::OnStartScreen() {
+    HandleMarksOnUI();
+    TurnOffAllMarks();
+
+    mBreakingGAF->SetFrameRate(IDLE_FPS);
+    ActivateAnimation(mBreakingGAF, SEQUENCE__IDLE, WrapMode::Loop, true);
+
+    mIntroductionContainer->SetActive(false);
+
+    GameManagerScript* game = GameManagerScript::Instance();
+    SetState(game->mFirstTimeOnMainScreen ? State::ShowLogos : State::FadeIn);
+    // The logos belong to the first showing of a run only.
+    game->mFirstTimeOnMainScreen = false;
+
+    const General& progress = Progress();
+    if (progress.GetLastSavedPageIndex() != 0) {
+        eng::Log::Message("There is a saves page - show continue button");
+        mGoGameText->SetText(eng::Localization::Get(TERM__CONTINUE));
+        // At the very start of page 1 there is nothing worth resetting.
+        if (progress.GetLastSavedPageIndex() == 1 && progress.GetLastSavedPageSectionIndex() == 0)
+            mResetProgressButtonImage->Owner()->SetActive(false);
+    } else {
+        eng::Log::Message("There is not saves page - show play button");
+        mGoGameText->SetText(eng::Localization::Get(TERM__PLAY));
+        mResetProgressButtonImage->Owner()->SetActive(false);
+    }
+}
+
+void MainScreenScript::SetState(SCREEN_STATE newState) {
+    if (newState == mState) return;
+    eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
+
+    switch (newState) {
+    case State::None:
+        break;
+
+    case State::FadeIn:
+        Tween::Alpha(*mBlackLogosOverlay, 0.0f, 2.0f).SetEase(eng::Ease::OutCubic).OnComplete([this] {
+            OnFadeInComplete();
+        });
+        break;
+
+    case State::ShowLogos: {
+        // Each logo: 1 s in, 2 s shown, 1 s out; then the black lifts (9 s in all).
+        mBlackLogosOverlay->SetColor(OPAQUE_BLACK);
+        TweenSequence logos = TweenSequence::Create();
+        AppendLogoFade(logos, mTarvelLogo, 1.0f, 0.0f);
+        AppendLogoFade(logos, mTarvelLogo, 0.0f, 2.0f);
+        AppendLogoFade(logos, mQuibroneLogo, 1.0f, 0.0f);
+        AppendLogoFade(logos, mQuibroneLogo, 0.0f, 2.0f);
+        logos.Append(Tween::Alpha(*mBlackLogosOverlay, 0.0f, 1.0f));
+        logos.OnComplete([this] { OnFadeInComplete(); });
+        break;
+    }
+
+    case State::ShowIdle:
+        mGoGameButton->mInteractable = true;
+        Tween::Alpha(*mGoGameImage, 1.0f, BUTTON_FADE);
+        Tween::Alpha(*mGoGameText, 1.0f, BUTTON_FADE);
+        if (Progress().GetLastSavedPageIndex() != 0) {
+            if (eng::Button* reset = ResetProgressButton()) reset->mInteractable = true;
+            Tween::Alpha(*mResetProgressButtonImage, 1.0f, BUTTON_FADE).SetDelay(0.25f);
+            Tween::Alpha(*mResetProgressButtonText, 1.0f, BUTTON_FADE).SetDelay(0.25f);
+        }
+        break;
+
+    case State::ShowBreakAnimation:
+        Tween::Alpha(*mGoGameImage, 0.0f, BUTTON_FADE);
+        Tween::Alpha(*mGoGameText, 0.0f, BUTTON_FADE);
+        mGoGameButton->mInteractable = false;
+        mBreakingGAF->SetFrameRate(BREAK_FPS);
+        ActivateAnimation(mBreakingGAF, SEQUENCE__PLAY, WrapMode::Once, true);
+        AudioManager::Instance()->PlaySound2(AudioManager::Sound_splash_break_sound, false, 0.0f, 0.3f, 1.0f);
+        break;
+
+    case State::RemoveLogo:
+        mChapterTitle->SetActive(true);
+        ActivateAnimation(mBreakingGAF, SEQUENCE__LOGO, WrapMode::Once, true);
+        AudioManager::Instance()->StopBackgroundMusic();
+        break;
+
+    case State::ShowTitle:
+        Tween::Alpha(*mTitle2Text, 1.0f, 0.5f).SetDelay(1.0f);
+        Tween::Alpha(*mTitle1Text, 0.0f, 0.5f).SetDelay(2.0f);
+        Tween::Alpha(*mTitle2Text, 0.0f, 0.5f).SetDelay(2.0f).OnComplete([this] { OnTitleFadeComplete(); });
+        break;
+
+    case State::ShowIntro:
+        mResetProgressButtonImage->Owner()->SetActive(false);
+        mShowIntroCo = StartRoutine(ShowIntroCo());
+        break;
+    }
+
+    mState = newState;
+}
+
+void MainScreenScript::OnFadeInComplete() {
+    mBlackLogosOverlay->mReceivesTaps = false;
+    SetState(State::ShowIdle);
+}
+
+void MainScreenScript::OnBreakingStoppedPlaying(eng::MovieClip& clip) {
+    const std::string& sequence = clip.SequenceName();
+    if (sequence == SEQUENCE__PLAY) SetState(State::RemoveLogo);
+    else if (sequence == SEQUENCE__LOGO) SetState(State::ShowTitle);
+}
+
+void MainScreenScript::OnGoGameCallback(const eng::PointerEvent& event) {
+    if (mState != State::ShowIdle) return;
+    eng::Log::Message("Press postion: " + ScreenPositionText(event.screenPosition));
+    ShowGoodClickUI(event.screenPosition);
+    SetState(State::ShowBreakAnimation);
+    Tween::Alpha(*mResetProgressButtonImage, 0.0f, BUTTON_FADE).SetDelay(0.2f);
+    Tween::Alpha(*mResetProgressButtonText, 0.0f, BUTTON_FADE).SetDelay(0.2f);
+}
+
+void MainScreenScript::ShowGoodClickUI(eng::Vec2 location) {
+    mGoodUiClickImage->SetEnabled(true);
+    eng::SceneObject& marker = *mGoodUiClickImage->Owner();
+    // The marker's pivot goes where the finger was: the screen position as a
+    // point of the marker's canvas, measured from its anchor.
+    auto* rect = marker.GetComponent<eng::RectTransform>();
+    eng::CanvasPlacement parent;
+    eng::Canvas* canvas = nullptr;
+    if (rect && marker.Parent() && eng::PlaceOnCanvas(*marker.Parent(), parent, &canvas) && parent.scale.x != 0 &&
+        parent.scale.y != 0) {
+        eng::Vec2 point = canvas->ScreenToCanvas(location);
+        eng::Vec2 min = parent.Min();
+        eng::Vec2 anchor{eng::Lerp(rect->mAnchorMin.x, rect->mAnchorMax.x, rect->mPivot.x),
+                         eng::Lerp(rect->mAnchorMin.y, rect->mAnchorMax.y, rect->mPivot.y)};
+        rect->SetAnchoredPosition({(point.x - min.x) / parent.scale.x - parent.size.x * anchor.x,
+                                   (point.y - min.y) / parent.scale.y - parent.size.y * anchor.y});
+    }
+    marker.SetLocalScale({0, 0, 0});
+    Tween::Alpha(*mGoodUiClickImage, 1.0f, 0.3f);
+    Tween::Scale(marker, 1.0f, 0.5f).SetEase(eng::Ease::OutCubic);
+    Tween::Alpha(*mGoodUiClickImage, 0.0f, 0.3f).SetDelay(0.5f);
+}
+
+void MainScreenScript::OnTitleFadeComplete() {
+    int page = Progress().GetLastSavedPageIndex();
+    if (page != 0) SendScreenFinishedEvent(false, page, false, true);
+    else SetState(State::ShowIntro);
+}
+
+void MainScreenScript::OnUIShowDevMode() { mDevMenuCanvas->SetActive(true); }
+
+void MainScreenScript::OnUIDevMenuPageSelected(int pageIndex) { SendScreenFinishedEvent(false, pageIndex, false, true); }
+
+void MainScreenScript::OnUIResetProgress() {
+    if (eng::Button* reset = ResetProgressButton()) reset->mInteractable = false;
+    Tween::Alpha(*mResetProgressButtonImage, 0.0f, BUTTON_FADE);
+    Tween::Alpha(*mResetProgressButtonText, 0.0f, BUTTON_FADE);
+
+    Progress().SetLastSavedPage(0, 0);
+    GameManagerScript::Instance()->SaveData();
+
+    Tween::Alpha(*mGoGameText, 0.0f, BUTTON_FADE).OnComplete([this] { OnSwitchToPlayTextFadeOutComplete(); });
+}
+
+void MainScreenScript::OnSwitchToPlayTextFadeOutComplete() {
+    mGoGameText->SetText(eng::Localization::Get(TERM__PLAY));
+    Tween::Alpha(*mGoGameText, 1.0f, BUTTON_FADE);
+}
+
+void MainScreenScript::OnUIIntroSkip() {
+    if (!mShowIntroCo) return;
+    mShowIntroCo.Stop();
+    if (mSpeechBox1Manager) mSpeechBox1Manager->HideSpeech();
+    if (mSpeechBox2Manager) mSpeechBox2Manager->HideSpeech();
+    StartRoutine(FadeOutIntroScreen());
+    AudioManager::Instance()->StopSound2();
+}
+
+eng::Routine MainScreenScript::ShowIntroCo() {
+    AudioManager* audio = AudioManager::Instance();
+
+    // 0 s: the night over the city, flashing in from white; the layers drift for 15 s.
+    audio->PlaySound2(AudioManager::Sound_splash_intro, false, 0.0f, 1.0f, 1.0f);
+    mIntroductionLightning->SetColor({1, 1, 1, 1});
+    if (eng::UiImage* image = SkipImage()) image->SetColor(WHITE_CLEAR);
+    if (eng::TextLabel* caption = SkipText()) caption->SetColor(BLACK_CLEAR);
+    mIntroSkipButton->SetActive(true);
+    mIntroductionContainer->SetActive(true);
+    Tween::Alpha(*mIntroductionLightning, 0.0f, 1.0f);
+    Tween::Scale(*mIntroductionMainBK, 1.5f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    Tween::MoveY(*mIntroductionMainBK, -1.3f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    Tween::Scale(*mIntroductionParalex1, 1.8f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    Tween::MoveX(*mIntroductionParalex1, -12.0f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    Tween::Scale(*mIntroductionParalex2, 1.8f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    Tween::MoveX(*mIntroductionParalex2, 13.0f, INTRO_LAYERS_TIME).SetEase(eng::Ease::Linear);
+    co_await eng::Wait(1.0f);
+
+    // 1 s: the skip button appears.
+    if (eng::UiImage* image = SkipImage()) Tween::Alpha(*image, 1.0f, 1.0f);
+    if (eng::TextLabel* caption = SkipText()) Tween::Alpha(*caption, 1.0f, 1.0f);
+    co_await eng::Wait(1.0f);
+
+    // 2 s: thunder, and the lightning flashes twice.
+    audio->PlaySound(AudioManager::Sound_splash_Thunder);
+    mIntroductionLightning->SetColor(WHITE_CLEAR);
+    Tween::Alpha(*mIntroductionLightning, 1.0f, 0.1f);
+    co_await eng::Wait(0.1f);
+    Tween::Alpha(*mIntroductionLightning, 0.0f, 0.1f);
+    co_await eng::Wait(0.1f);
+    Tween::Alpha(*mIntroductionLightning, 1.0f, 0.1f);
+    co_await eng::Wait(0.1f);
+    Tween::Alpha(*mIntroductionLightning, 0.0f, 0.1f);
+    co_await eng::Wait(0.1f);
+
+    // 2.4 s: the first two narration lines, top left.
+    if (mSpeechBox1Manager) {
+        mSpeechBox1Manager->SetMaxWidth(1220);
+        mSpeechBox1Manager->SetPosition({-822, 390});
+        mSpeechBox1Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_1, 0.0f, 7.0f, false)});
+    }
+    if (mSpeechBox2Manager) {
+        mSpeechBox2Manager->ChooseHorizontalAnchore(true);
+        mSpeechBox2Manager->SetMaxWidth(1220);
+        mSpeechBox2Manager->SetPosition({-774, 269});
+        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_2, 3.0f, 4.0f, false)});
+    }
+    co_await eng::Wait(7.5f);
+
+    // 9.9 s: the third line, bottom right.
+    if (mSpeechBox2Manager) {
+        mSpeechBox2Manager->ChooseHorizontalAnchore(false);
+        mSpeechBox2Manager->SetMaxWidth(1220);
+        mSpeechBox2Manager->SetPosition({783, -390});
+        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_3, 0.0f, 4.0f, false)});
+    }
+    co_await eng::Wait(4.5f);
+
+    // 14.4 s: over to the closing white-out.
+    mShowIntroCo = {};
+    StartRoutine(FadeOutIntroScreen());
+}
+
+eng::Routine MainScreenScript::FadeOutIntroScreen() {
+    if (eng::Button* skip = SkipButton()) skip->mInteractable = false;
+    if (eng::UiImage* image = SkipImage()) Tween::Alpha(*image, 0.0f, 0.5f);
+    if (eng::TextLabel* caption = SkipText()) Tween::Alpha(*caption, 0.0f, 0.5f);
+    if (mSpeechBox2Manager) mSpeechBox2Manager->ChooseHorizontalAnchore(false);
+    mIntroductionLightning->SetColor(WHITE_CLEAR);
+    Tween::Alpha(*mIntroductionLightning, 1.0f, 1.0f);
+    co_await eng::Wait(1.0f);
+
+    SendScreenFinishedEvent(false, 1, false, true);
+}
