@@ -7,6 +7,8 @@
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
+#include "app/SaveShowCommand.h"
+#include "app/GameWorld.h"
 
 bool ParseSize(const std::string& text, eng::Vec2& out) {
     auto x = text.find('x');
@@ -41,11 +43,22 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--font", o.font, "TrueType font for the game's text");
 
+    std::string saveDataDir;
+    auto* save = app.add_subcommand("save", "The save file");
+    auto* show = save->add_subcommand("show", "Print the decrypted save document");
+    show->add_option("--data-dir", saveDataDir, "Folder of the save file");
+    save->require_subcommand(1);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (show->parsed()) {
+        AppOptions where;
+        where.dataDir = saveDataDir;
+        return RunSaveShow(DataFolderOf(where));
     }
     if (seedOption->count() > 0) o.seed = seed;
     if (!screen.empty() && !ParseSize(screen, o.screen)) {

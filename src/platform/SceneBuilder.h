@@ -23,6 +23,7 @@ class World;
 
 void RegisterBuiltinComponents(ComponentRegistry& registry);
 
+// The JSON given to Build must live until Finish has run: fields are bound from it.
 class SceneBuilder {
 public:
     SceneBuilder(World& world, std::string sourceName);
