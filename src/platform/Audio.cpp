@@ -88,7 +88,9 @@ SoundLibrary::~SoundLibrary() {
 }
 
 std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, const std::string& name) {
-    if (auto it = mClips.find(name); it != mClips.end() && it->second->folder == folder) return it->second;
+    // Clips are kept per folder: two folders may hold a clip of the same name.
+    const std::string key = folder + "/" + name;
+    if (auto it = mClips.find(key); it != mClips.end()) return it->second;
     for (const char* ext : {".wav", ".ogg"}) {
         std::string path = mRoot + "/" + folder + "/" + name + ext;
         if (!std::filesystem::exists(path)) continue;
@@ -102,7 +104,8 @@ std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, cons
             return nullptr;
         }
         mDevice.Load(*clip);
-        mClips[name] = clip;
+        mClips[key] = clip;
+        mLoadOrder.push_back(clip);
         return clip;
     }
     return nullptr;
@@ -127,6 +130,7 @@ void SoundLibrary::UnloadFolder(const std::string& folder) {
     for (auto it = mClips.begin(); it != mClips.end();) {
         if (it->second->folder == folder) {
             mDevice.Unload(*it->second);
+            std::erase(mLoadOrder, it->second);
             it = mClips.erase(it);
         } else {
             ++it;
@@ -135,8 +139,10 @@ void SoundLibrary::UnloadFolder(const std::string& folder) {
 }
 
 std::shared_ptr<SoundClip> SoundLibrary::Get(const std::string& name) const {
-    auto it = mClips.find(name);
-    return it == mClips.end() ? nullptr : it->second;
+    // The most recently loaded clip of that name.
+    for (auto it = mLoadOrder.rbegin(); it != mLoadOrder.rend(); ++it)
+        if ((*it)->name == name) return *it;
+    return nullptr;
 }
 
 // ---- AudioChannel ----

@@ -51,14 +51,15 @@ public:
     int LoadFolder(const std::string& folder);
     std::shared_ptr<SoundClip> LoadOne(const std::string& folder, const std::string& name);
     void UnloadFolder(const std::string& folder);
-    // A loaded clip by asset name, or null.
+    // A loaded clip by asset name (the latest loaded of that name), or null.
     std::shared_ptr<SoundClip> Get(const std::string& name) const;
     const std::string& Root() const { return mRoot; }
 
 private:
     std::string mRoot;
     AudioDevice& mDevice;
-    std::map<std::string, std::shared_ptr<SoundClip>> mClips;
+    std::map<std::string, std::shared_ptr<SoundClip>> mClips;  // by "folder/name"
+    std::vector<std::shared_ptr<SoundClip>> mLoadOrder;
 };
 
 class AudioChannel : public Component {
