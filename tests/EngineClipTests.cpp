@@ -132,6 +132,7 @@ struct PauseCase {
     bool raisesStopped;
     int frame;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineClipPause : public EngineClip, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -143,7 +144,9 @@ TEST_P(EngineClipPause, OnlyAPlayingClipRaisesStoppedWhenPaused) {
     EXPECT_FALSE(hero->IsPlaying());
     EXPECT_EQ(hero->CurrentFrame(), c.frame);
     ASSERT_EQ(events.lines.size(), before + (c.raisesStopped ? 1 : 0));
-    if (c.raisesStopped) EXPECT_EQ(events.lines.back(), "f13 stopped Jump " + std::to_string(c.frame));
+    if (c.raisesStopped) {
+        EXPECT_EQ(events.lines.back(), "f13 stopped Jump " + std::to_string(c.frame));
+    }
     // A paused clip stands still until it is played again.
     world.Frames(30);
     EXPECT_EQ(hero->CurrentFrame(), c.frame);
@@ -151,7 +154,7 @@ TEST_P(EngineClipPause, OnlyAPlayingClipRaisesStoppedWhenPaused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineClipPause,
+    Engine, EngineClipPause,
     ::testing::Values(
         PauseCase{"Playing",
                   [](MovieClip& clip, TestWorld& w) {
@@ -175,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 14},
         PauseCase{"SetWithoutPlaying", [](MovieClip& clip, TestWorld&) { clip.SetSequence("Jump", false); }, false,
                   5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // An unknown name, handed over in every way a page may hand it over, while
 // the clip is in each of its states.
@@ -183,6 +186,7 @@ struct UnknownCase {
     const char* name;
     std::function<void(MovieClip&, TestWorld&)> prepare;
 };
+void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineClipUnknownSequence : public EngineClip, public ::testing::WithParamInterface<UnknownCase> {};
 
@@ -210,7 +214,7 @@ TEST_P(EngineClipUnknownSequence, ChangesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineClipUnknownSequence,
+INSTANTIATE_TEST_SUITE_P(Engine, EngineClipUnknownSequence,
                          ::testing::Values(UnknownCase{"PausedMidSequence",
                                                        [](MovieClip& clip, TestWorld& w) {
                                                            clip.Play("Jump");
@@ -225,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineClipUnknownSequence,
                                            UnknownCase{"Held", [](MovieClip& clip, TestWorld&) {
                                                            clip.SetSequence("Jump", false);
                                                        }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(EngineClip, OneLongFrameRaisesEveryCyclesEventsInOrder) {
     auto& eyes = world.Get<MovieClip>("Eyes");

@@ -50,7 +50,7 @@ Routine WaitOnce(RoutineProbe* p, std::function<eng::detail::WaitAwaiter()> wait
     p->Note("resumed");
 }
 
-Routine Ticks(RoutineProbe* p, float seconds, Token token) {
+Routine Ticks(RoutineProbe* p, float seconds, [[maybe_unused]] Token token) {
     for (int i = 1;; ++i) {
         co_await eng::Wait(seconds);
         p->Note("tick " + std::to_string(i));
@@ -82,6 +82,7 @@ struct WaitCase {
     std::function<eng::detail::WaitAwaiter()> wait;
     int frames;  // after the frame the routine started in
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineRoutineWait : public EngineRoutine, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -106,7 +107,7 @@ TEST_P(EngineRoutineWait, ResumesOnTheExpectedFrame) {
                                                       "f" + std::to_string(from + c.frames) + " resumed"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineRoutineWait,
+INSTANTIATE_TEST_SUITE_P(Engine, EngineRoutineWait,
                          ::testing::Values(WaitCase{"TenthOfASecond", [] { return eng::Wait(0.1f); }, 6},
                                            WaitCase{"OneFrameOfSeconds", [] { return eng::Wait(1.0f / 60.0f); }, 1},
                                            WaitCase{"HalfASecond", [] { return eng::Wait(0.5f); }, 30},
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineRoutineWait,
                                            WaitCase{"ZeroSeconds", [] { return eng::Wait(0); }, 1},
                                            WaitCase{"NegativeSeconds", [] { return eng::Wait(-1); }, 1},
                                            WaitCase{"NextFrame", [] { return eng::NextFrame(); }, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 Routine EndOfFrames(RoutineProbe* p) {
     p->Note("start");
@@ -230,7 +231,7 @@ Routine ClearsOwnHandle(RoutineProbe* p) {
     p->Note("goes on");
 }
 
-Routine StopsItself(RoutineProbe* p, Token token) {
+Routine StopsItself(RoutineProbe* p, [[maybe_unused]] Token token) {
     co_await eng::NextFrame();
     p->mCO.Stop();
     p->Note("after stop");
@@ -260,6 +261,7 @@ struct EndCase {
     const char* name;
     std::function<void(TestWorld&)> act;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineRoutineEnd : public EngineRoutine, public ::testing::WithParamInterface<EndCase> {};
 
@@ -285,14 +287,14 @@ TEST_P(EngineRoutineEnd, RoutinesStopWithTheirObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineRoutineEnd,
+    Engine, EngineRoutineEnd,
     ::testing::Values(EndCase{"ObjectSwitchedOff", [](TestWorld& w) { w.Object("Probe").SetActive(false); }},
                       EndCase{"ParentSwitchedOff", [](TestWorld& w) { w.Object("All").SetActive(false); }},
                       EndCase{"ObjectDestroyed", [](TestWorld& w) { eng::SceneObject::Destroy(&w.Object("Probe")); }},
                       EndCase{"ParentDestroyed", [](TestWorld& w) { eng::SceneObject::Destroy(&w.Object("All")); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
-Routine SwitchesItselfOff(RoutineProbe* p, Token token) {
+Routine SwitchesItselfOff(RoutineProbe* p, [[maybe_unused]] Token token) {
     co_await eng::NextFrame();
     p->Note("before");
     p->Owner()->SetActive(false);

@@ -92,9 +92,10 @@ public:
     void AddScene(const std::string& name, const json& scene) { Write("scenes", name, scene); }
     void AddTemplate(const std::string& name, const json& object) { Write("templates", name, {{"object", object}}); }
     void AddClip(const std::string& name, const json& clip) { Write("clips", name, clip); }
-    // A scene of these root objects, loaded at once; fails the test on errors.
+    // A scene of these root objects (or of this one), loaded at once; fails
+    // the test on errors.
     void Load(const json& objects, const std::string& name = "TestScene") {
-        AddScene(name, {{"objects", objects}});
+        AddScene(name, {{"objects", objects.is_array() ? objects : json::array({objects})}});
         std::string error;
         ASSERT_TRUE(mWorld->LoadFirstScene(name, error)) << error;
     }

@@ -5,8 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AssetCheck.h"
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
+#include "app/WindowHost.h"
 #include "app/SaveShowCommand.h"
 #include "app/GameWorld.h"
 
@@ -42,6 +44,7 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     app.add_option("--window", window, "Window size, WxH (default 1280x720)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--font", o.font, "TrueType font for the game's text");
+    app.add_flag("--check-assets", o.checkAssets, "Check that the assets hold everything the game asks for");
 
     std::string saveDataDir;
     auto* save = app.add_subcommand("save", "The save file");
@@ -60,6 +63,7 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
         where.dataDir = saveDataDir;
         return RunSaveShow(DataFolderOf(where));
     }
+    if (o.checkAssets) return RunAssetCheck(AssetsFolder(o));
     if (seedOption->count() > 0) o.seed = seed;
     if (!screen.empty() && !ParseSize(screen, o.screen)) {
         std::cerr << "adrian: --screen takes WxH, e.g. 1920x1080\n";
@@ -71,6 +75,10 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     }
 
     if (o.headless) return RunHeadless(setup);
+#ifdef ADRIAN_HAVE_SDL
+    return RunWindowed(setup);
+#else
     std::cerr << "adrian: this build has no window; use --headless --script FILE\n";
     return 2;
+#endif
 }

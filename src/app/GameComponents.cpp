@@ -14,6 +14,7 @@
 #include "presentation/SetResolution.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/main/MainScreenScript.h"
+#include "screens/page01/Page01Script.h"
 #include "screens/page04/Page04Script.h"
 
 void RegisterGameComponents(eng::ComponentRegistry& registry) {
@@ -31,5 +32,6 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SetResolution>();
     registry.Register<MatchCanvasResulotionScript>();
     registry.Register<MainScreenScript>();
+    registry.Register<Page01Script>();
     registry.Register<Page04Script>();
 }

@@ -135,7 +135,7 @@ bool RoutineScheduler::Due(const Entry& e, double time, uint64_t frame, bool end
     return false;
 }
 
-void RoutineScheduler::ResumeFrame(double time, uint64_t frame) {
+void RoutineScheduler::ResumeDue(double time, uint64_t frame, bool endOfFrame) {
     // Routines started during this step ran already; only older ones resume.
     size_t count = mEntries.size();
     for (size_t i = 0; i < count; ++i) {
@@ -145,25 +145,17 @@ void RoutineScheduler::ResumeFrame(double time, uint64_t frame) {
             Stop(e.id);
             continue;
         }
-        if (Due(e, time, frame, false)) Resume(e);
+        if (Due(e, time, frame, endOfFrame)) Resume(e);
     }
     Sweep();
 }
 
+void RoutineScheduler::ResumeFrame(double time, uint64_t frame) { ResumeDue(time, frame, false); }
+
 void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
     mInEndOfFrame = true;
-    size_t count = mEntries.size();
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = *mEntries[i];
-        if (e.stopped || !e.handle) continue;
-        if (!e.owner) {
-            Stop(e.id);
-            continue;
-        }
-        if (Due(e, 0, frame, true)) Resume(e);
-    }
+    ResumeDue(0, frame, true);
     mInEndOfFrame = false;
-    Sweep();
 }
 
 void RoutineScheduler::Sweep() {

@@ -38,6 +38,7 @@ private:
         bool stopped = false;
     };
     void Resume(Entry& entry);
+    void ResumeDue(double time, uint64_t frame, bool endOfFrame);
     void Sweep();
     bool Due(const Entry& entry, double time, uint64_t frame, bool endOfFrame) const;
 

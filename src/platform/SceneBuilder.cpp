@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
 #include "platform/SceneObject.h"
@@ -160,8 +161,9 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& j, SceneObject* par
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     SceneObject* object = parent ? parent->AddChild(name) : mWorld.CreateObject(name);
     object->SetSceneId(sceneId);
+    // Unknown keys are noted when the reader goes, at the end of the block.
+    std::vector<std::string> errors;
     {
-        std::vector<std::string> errors;
         Props p(j, errors, "object '" + path + "'");
         p.Skip("name");
         bool active = true;
@@ -197,8 +199,8 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& j, SceneObject* par
             else
                 for (auto& c : j["children"]) BuildObject(c, object, sceneId, path);
         }
-        for (auto& e : errors) mErrors.push_back(mSource + ", " + e);
     }
+    for (auto& e : errors) mErrors.push_back(mSource + ", " + e);
     return object;
 }
 
@@ -244,7 +246,11 @@ void SceneBuilder::BuildComponent(SceneObject& owner, const nlohmann::json& j, c
             p.String("sprite", image->mSprite);
         } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
             p.String("text", label->mText);
-            p.String("term", label->mTerm);
+            // Resolved now, so that behaviours find the text when they are created.
+            if (p.Has("term")) {
+                p.String("term", label->mTerm);
+                if (!label->mTerm.empty()) label->mText = Localization::Get(label->mTerm);
+            }
             p.Float("fontSize", label->mFontSize);
             p.Float("minFontSize", label->mMinFontSize);
             p.Bool("autoSize", label->mAutoSize);

@@ -24,7 +24,10 @@ struct TweenManager::Core {
     float delay = 0;
     Ease ease = Ease::OutQuad;
     std::function<void()> onComplete;
-    float elapsed = 0;
+    // Summed in double and compared with a little slack, so that a 1 s tween
+    // at 60 frames a second ends on the 60th frame, not the 61st.
+    static constexpr double TIME_SLACK = 1e-6;
+    double elapsed = 0;
     bool started = false;
     bool done = false;
     bool inSequence = false;
@@ -41,17 +44,27 @@ struct TweenManager::Core {
     float Length() const { return duration; }
 
     bool TargetAlive() const { return targetId == 0 || Object::IsAlive(targetId); }
+    // A sequence lives only as long as everything it animates: once one of
+    // its targets is destroyed (its scene went), it ends without calling back.
+    bool TargetsAlive() const {
+        if (!TargetAlive()) return false;
+        for (auto& item : items)
+            if (!item.core->TargetsAlive()) return false;
+        return true;
+    }
 
     void Start() {
         started = true;
         if (!get) return;
         from = get();
         if (shortestAngle) {
+            // The start is moved next to the target, so the turn ends on the
+            // very angle that was asked for.
             for (int i = 0; i < count; ++i) {
                 float delta = std::fmod(to[i] - from[i], 360.0f);
                 if (delta > 180) delta -= 360;
                 if (delta <= -180) delta += 360;
-                to[i] = from[i] + delta;
+                from[i] = to[i] - delta;
             }
         }
     }
@@ -60,7 +73,7 @@ struct TweenManager::Core {
         if (!set) return;
         float e = Evaluate(ease, progress);
         Tween::Values v = from;
-        for (int i = 0; i < count; ++i) v[i] = from[i] + (to[i] - from[i]) * e;
+        for (int i = 0; i < count; ++i) v[i] = progress >= 1.0f ? to[i] : from[i] + (to[i] - from[i]) * e;
         set(v);
     }
 
@@ -74,16 +87,16 @@ struct TweenManager::Core {
 
     // Advances a single tween to local time `t` (seconds since its start,
     // delay excluded). Returns true when it has ended.
-    bool AdvanceTo(float t) {
+    bool AdvanceTo(double t) {
         if (done) return true;
-        if (!TargetAlive()) {
+        if (!(isSequence ? TargetsAlive() : TargetAlive())) {
             done = true;
             return true;
         }
-        if (t < 0) return false;
+        if (t + TIME_SLACK < 0) return false;
         if (isSequence) return AdvanceSequence(t);
         if (!started) Start();
-        float progress = duration <= 0 ? 1.0f : std::min(1.0f, t / duration);
+        float progress = duration <= 0 || t + TIME_SLACK >= duration ? 1.0f : float(t / duration);
         Apply(progress);
         if (progress >= 1.0f) {
             Finish(true);
@@ -92,11 +105,11 @@ struct TweenManager::Core {
         return false;
     }
 
-    bool AdvanceSequence(float t) {
+    bool AdvanceSequence(double t) {
         if (!started) started = true;
         for (auto& item : items)
-            if (!item.core->done && t >= item.start) item.core->AdvanceTo(t - item.start);
-        if (t >= duration) {
+            if (!item.core->done && t + TIME_SLACK >= item.start) item.core->AdvanceTo(t - item.start);
+        if (t + TIME_SLACK >= duration) {
             for (auto& item : items)
                 if (!item.core->done) item.core->AdvanceTo(item.core->duration);
             Finish(true);
@@ -172,8 +185,9 @@ bool TweenManager::IsActive(uint64_t id) const {
 
 int TweenManager::ActiveCount() const {
     int n = 0;
-    for (auto& t : mTweens) n += !t->done;
-    for (auto& t : mAdded) n += !t->done;
+    // Tweens moved into a sequence leave a husk behind until the next step.
+    for (auto& t : mTweens) n += !t->done && !t->inSequence;
+    for (auto& t : mAdded) n += !t->done && !t->inSequence;
     return n;
 }
 
@@ -185,9 +199,11 @@ void TweenManager::Kill(uint64_t id, bool complete) {
 }
 
 int TweenManager::KillAll(uint64_t targetId, bool complete) {
+    // Only the tweens there when asked: a completion may start the next one.
+    const size_t tweens = mTweens.size(), added = mAdded.size();
     int killed = 0;
-    auto killIn = [&](std::vector<std::unique_ptr<Core>>& list) {
-        for (size_t i = 0; i < list.size(); ++i) {
+    auto killIn = [&](std::vector<std::unique_ptr<Core>>& list, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
             Core* core = list[i].get();
             if (core->done || core->inSequence || core->targetId != targetId) continue;
             ++killed;
@@ -195,8 +211,8 @@ int TweenManager::KillAll(uint64_t targetId, bool complete) {
             else core->done = true;
         }
     };
-    killIn(mTweens);
-    killIn(mAdded);
+    killIn(mTweens, tweens);
+    killIn(mAdded, added);
     return killed;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Localization.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 
@@ -75,10 +74,6 @@ float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
     if (width > boxWidth && width > 0) size = mFontSize * boxWidth / width;
     if (boxHeight > 0) size = std::min(size, boxHeight);
     return std::max(mMinFontSize, size);
-}
-
-void TextLabel::OnCreate() {
-    if (!mTerm.empty()) mText = Localization::Get(mTerm);
 }
 
 int PointerTrigger::Add(PointerEventType type, Handler handler) {

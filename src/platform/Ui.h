@@ -66,7 +66,7 @@ class TextLabel : public Component, public Colored {
     ENG_COMPONENT(TextLabel)
 public:
     std::string mText;
-    std::string mTerm;         // localisation term; sets the text at creation
+    std::string mTerm;         // localisation term; sets the text as the scene is built
     float mFontSize = 40;      // canvas units (world units × 100 in world space)
     float mMinFontSize = 10;
     bool mAutoSize = false;    // shrink the font to fit the rectangle
@@ -88,7 +88,6 @@ public:
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
-    void OnCreate() override;
 };
 
 // A picture in the world (or a labelled placeholder without one).

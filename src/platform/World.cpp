@@ -41,12 +41,16 @@ World::World(WorldSettings settings, AudioDevice& audio, const TextMeasurer& tex
 }
 
 World::~World() {
+    // What goes now reaches its world through Current(), even when a newer
+    // world has been made meanwhile.
+    World* newer = gCurrent != this ? gCurrent : nullptr;
+    gCurrent = this;
     for (auto* root : std::vector<SceneObject*>(mRootView)) root->NotifyDestroy();
     mRoutines.reset();
     mTweens->Clear();
     mRootView.clear();
     mRoots.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    gCurrent = newer;
 }
 
 World& World::Current() { return *gCurrent; }
@@ -242,7 +246,7 @@ bool World::HasScene(const std::string& name) const {
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
     load->sceneName = name;
-    mPendingLoad = load;
+    mPendingLoads.push_back(load);
     Trace::Emit("scene_load", {{"scene", name}, {"event", "start"}});
     return load;
 }
@@ -312,9 +316,10 @@ void World::Step(float deltaTime) {
     mTime += mDeltaTime;
     mRealTime += deltaTime;
 
-    if (mPendingLoad) {
-        auto load = std::move(mPendingLoad);
-        mPendingLoad.reset();
+    // Loads asked together are done one a frame, in the order asked.
+    if (!mPendingLoads.empty()) {
+        auto load = std::move(mPendingLoads.front());
+        mPendingLoads.pop_front();
         PerformLoad(*load);
     }
 
@@ -362,8 +367,11 @@ void CollectHits(SceneObject* object, Vec2 screen, int canvasOrder, int& sequenc
     for (auto* child : object->Children()) CollectHits(child, screen, canvasOrder, sequence, out);
 }
 
-// An object may carry several triggers; each gets the event.
+// An object may carry several triggers; each gets the event. An object
+// switched off meanwhile (say by the pointer-up handler before the click)
+// gets no more events.
 void DispatchTriggers(SceneObject& object, PointerEventType type, const PointerEvent& event) {
+    if (!object.ActiveInHierarchy()) return;
     std::vector<Ref<PointerTrigger>> triggers;
     for (auto& c : object.Components())
         if (auto* t = dynamic_cast<PointerTrigger*>(c.get())) triggers.emplace_back(t);

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every loaded object, the clock, the frame step, scene loading,
 // templates, input and the engine's services for one run of the game.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -180,7 +181,7 @@ private:
     int mActiveBuildIndex = 0;
     int mActiveSceneId = 0;
     int mNextSceneId = 1;
-    std::shared_ptr<SceneLoad> mPendingLoad;
+    std::deque<std::shared_ptr<SceneLoad>> mPendingLoads;
     std::vector<std::string> mAssetErrors;
     std::function<void()> mPresenter;
 

@@ -226,6 +226,15 @@ void MixerAudioDevice::TimeChanged(AudioChannel& channel) {
 
 void MixerAudioDevice::ChannelDestroyed(AudioChannel& channel) { Release(SlotsOf(channel, false)); }
 
+int MixerAudioDevice::VoicesOf(const AudioChannel& channel) const { return int(SlotsOf(channel, false).size()); }
+
+double MixerAudioDevice::ClipPosition(const AudioChannel& channel) const {
+    std::lock_guard lock(mMutex);
+    for (auto& slot : mSlots)
+        if (slot.owner == &channel && slot.main) return slot.voice.position / mRate;
+    return -1;
+}
+
 void MixerAudioDevice::Update() {
     if (!mOpen) return;
     std::vector<int> ended;

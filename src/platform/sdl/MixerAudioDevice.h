@@ -46,6 +46,11 @@ public:
     // While suspended every voice is silent and keeps its place.
     void SetSuspended(bool suspended) { mSuspended = suspended; }
 
+    // What sounds for a channel: how many voices, and where its clip's voice
+    // is in seconds (negative without one).
+    int VoicesOf(const AudioChannel& channel) const;
+    double ClipPosition(const AudioChannel& channel) const;
+
 private:
     struct Slot {
         AudioChannel* owner = nullptr;

@@ -111,9 +111,72 @@ float SdlTextMeasurer::Width(const std::string& text, float fontSize) const {
     return it->second * fontSize / float(REFERENCE_PIXELS);
 }
 
+namespace {
+constexpr int ATLAS_LARGEST = 2048;
+constexpr int WHITE_PATCH = 4;
+constexpr int GAP = 2;  // transparent pixels between texts, so filtering never bleeds
+} // namespace
+
+TextTextureCache::TextTextureCache(SDL_Renderer* renderer, SdlFont& font) : mRenderer(renderer), mFont(font) {
+    SDL_RendererInfo info;
+    int largest = ATLAS_LARGEST;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
+        largest = std::min({largest, info.max_texture_width, info.max_texture_height});
+    mAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, largest, largest);
+    if (!mAtlas) return;
+    mAtlasSize = largest;
+    SDL_SetTextureBlendMode(mAtlas, SDL_BLENDMODE_BLEND);
+    // Text is drawn pixel for pixel and fills are one colour: nearest
+    // sampling looks the same and costs a software renderer far less.
+    SDL_SetTextureScaleMode(mAtlas, SDL_ScaleModeNearest);
+    std::vector<Uint32> clear(size_t(largest) * size_t(largest), 0);
+    SDL_UpdateTexture(mAtlas, nullptr, clear.data(), largest * 4);
+    std::vector<Uint32> white(WHITE_PATCH * WHITE_PATCH, 0xFFFFFFFFu);
+    SDL_Rect patch{0, 0, WHITE_PATCH, WHITE_PATCH};
+    SDL_UpdateTexture(mAtlas, &patch, white.data(), WHITE_PATCH * 4);
+    float centre = float(WHITE_PATCH) / 2 / float(largest);
+    mWhite = {centre, centre, 0, 0};
+    Wipe();
+}
+
 TextTextureCache::~TextTextureCache() {
     for (auto& [key, entry] : mEntries)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.own) SDL_DestroyTexture(entry.texture);
+    if (mAtlas) SDL_DestroyTexture(mAtlas);
+}
+
+void TextTextureCache::Wipe() {
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        if (it->second.own) {
+            ++it;
+        } else {
+            it = mEntries.erase(it);
+        }
+    }
+    mShelfX = WHITE_PATCH + GAP;
+    mShelfY = 0;
+    mShelfHeight = WHITE_PATCH;
+}
+
+bool TextTextureCache::Place(int w, int h, SDL_Rect& area) {
+    if (!mAtlas || w + GAP > mAtlasSize || h + GAP > mAtlasSize / 4) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (mShelfX + w > mAtlasSize) {
+            mShelfY += mShelfHeight + GAP;
+            mShelfX = 0;
+            mShelfHeight = 0;
+        }
+        if (mShelfY + h <= mAtlasSize) {
+            area = {mShelfX, mShelfY, w, h};
+            mShelfX += w + GAP;
+            mShelfHeight = std::max(mShelfHeight, h);
+            return true;
+        }
+        // Full: start again from an empty atlas; the texts still in use come back as they are drawn.
+        if (mBeforeWipe) mBeforeWipe();
+        Wipe();
+    }
+    return false;
 }
 
 const TextTextureCache::Entry* TextTextureCache::Get(const std::string& text, int pixels, int wrapPixels,
@@ -127,14 +190,24 @@ const TextTextureCache::Entry* TextTextureCache::Get(const std::string& text, in
             TTF_SetFontWrappedAlign(font, align == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                           : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                           : TTF_WRAPPED_ALIGN_CENTER);
-            SDL_Surface* surface =
+            SDL_Surface* rendered =
                 TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::get<2>(key)));
+            SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+            if (rendered) SDL_FreeSurface(rendered);
             if (surface) {
-                entry.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
                 entry.width = surface->w;
                 entry.height = surface->h;
+                SDL_Rect area;
+                if (Place(surface->w, surface->h, area)) {
+                    SDL_UpdateTexture(mAtlas, &area, surface->pixels, surface->pitch);
+                    float size = float(mAtlasSize);
+                    entry.texture = mAtlas;
+                    entry.uv = {float(area.x) / size, float(area.y) / size, float(area.w) / size, float(area.h) / size};
+                } else if ((entry.texture = SDL_CreateTextureFromSurface(mRenderer, surface))) {
+                    entry.own = true;
+                    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                }
                 SDL_FreeSurface(surface);
-                if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             }
         }
         // A text that cannot be rendered is remembered too, so it is not retried every frame.
@@ -148,10 +221,11 @@ void TextTextureCache::EndFrame() {
     ++mFrame;
     bool crowded = mEntries.size() > TEXTS_KEPT;
     if (!crowded && mFrame % 60 != 0) return;
+    // Texts in the atlas cost nothing while they wait; they go when it is wiped.
     uint64_t keep = crowded ? 2 : TEXT_FRAMES_KEPT;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
-        if (it->second.lastUsed + keep < mFrame) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.lastUsed + keep < mFrame && (it->second.own || crowded)) {
+            if (it->second.own) SDL_DestroyTexture(it->second.texture);
             it = mEntries.erase(it);
         } else {
             ++it;

@@ -2,6 +2,7 @@
 // The game's font: one TrueType file read once and opened at each pixel size
 // the text needs; the measurer the engine sizes text by; and rendered lines
 // of text kept as textures while they are in use.
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/Text.h"
+
+#include <SDL2/SDL_rect.h>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -56,33 +59,52 @@ private:
 
 enum class TextAlignment { Left, Center, Right };
 
-// White text rendered once per (text, size, wrap, alignment) and tinted when drawn.
+// White text rendered once per (text, size, wrap, alignment) and tinted when
+// drawn. Texts share one atlas texture, which also holds a white patch for
+// flat colour, so that fills, outlines and text go to the renderer as one
+// batch; a text too large for it gets a texture of its own.
 class TextTextureCache {
 public:
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_FRect uv{0, 0, 1, 1};  // the text's part of its texture
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
+        bool own = false;  // its own texture, not the atlas
     };
 
-    TextTextureCache(SDL_Renderer* renderer, SdlFont& font) : mRenderer(renderer), mFont(font) {}
+    TextTextureCache(SDL_Renderer* renderer, SdlFont& font);
     ~TextTextureCache();
     TextTextureCache(const TextTextureCache&) = delete;
     TextTextureCache& operator=(const TextTextureCache&) = delete;
 
     // Null for empty text or when it cannot be rendered. `wrapPixels` 0
-    // breaks lines only at newlines.
+    // breaks lines only at newlines. An entry stays valid until the next Get.
     const Entry* Get(const std::string& text, int pixels, int wrapPixels, TextAlignment align);
+    // The atlas and the point of it that is plain white, for flat colour.
+    SDL_Texture* Atlas() const { return mAtlas; }
+    SDL_FRect WhiteUv() const { return mWhite; }
+    // Called before the atlas is wiped to make room, while drawn quads may still point into it.
+    void SetBeforeWipe(std::function<void()> flush) { mBeforeWipe = std::move(flush); }
     // Drops what was not drawn for a while.
     void EndFrame();
     size_t Size() const { return mEntries.size(); }
 
 private:
     using Key = std::tuple<std::string, int, int, int>;
+    bool Place(int w, int h, SDL_Rect& area);
+    void Wipe();
+
     SDL_Renderer* mRenderer;
     SdlFont& mFont;
     std::map<Key, Entry> mEntries;
     uint64_t mFrame = 0;
+    SDL_Texture* mAtlas = nullptr;
+    int mAtlasSize = 0;
+    SDL_FRect mWhite{0, 0, 0, 0};
+    // Shelf packing: texts fill rows left to right, rows top to bottom.
+    int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
+    std::function<void()> mBeforeWipe;
 };
 
 } // namespace eng::sdl

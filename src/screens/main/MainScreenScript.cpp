@@ -50,8 +50,8 @@ eng::TextLabel* LetteringOf(eng::UiImage* logo) {
     return logo ? logo->Owner()->GetComponentInChildren<eng::TextLabel>(true) : nullptr;
 }
 
-void SetLogoColor(eng::UiImage* logo, eng::Color color) {
-    logo->SetColor(color);
+void MakeLogoTransparent(eng::UiImage* logo) {
+    logo->SetColor(GeneralUtilsScript::GetColorTransparent(logo->GetColor()));
     if (eng::TextLabel* lettering = LetteringOf(logo))
         lettering->SetColor(GeneralUtilsScript::GetColorTransparent(lettering->GetColor()));
 }
@@ -70,8 +70,8 @@ std::string ScreenPositionText(eng::Vec2 p) {
 } // namespace
 
 const char* MainScreenScript::StateName(SCREEN_STATE state) {
-    static constexpr std::array<const char*, 8> NAMES{"None",       "FadeIn",        "ShowLogos", "ShowIdle",
-                                                      "ShowBreakAnimation", "RemoveLogo", "ShowTitle", "ShowIntro"};
+    static constexpr std::array<const char*, 8> NAMES{"None",     "FadeIn",     "ShowLogos", "ShowIdle", "ShowBreakAnimation",
+                                                      "RemoveLogo", "ShowTitle", "ShowIntro"};
     auto index = size_t(state);
     return index < NAMES.size() ? NAMES[index] : "Unknown";
 }
@@ -133,8 +133,8 @@ void MainScreenScript::OnCreate() {
     mBlackLogosOverlay->mReceivesTaps = true;
     mBlackLogosOverlay->SetColor(OPAQUE_BLACK);
 
-    SetLogoColor(mTarvelLogo, GeneralUtilsScript::GetColorTransparent(mTarvelLogo->GetColor()));
-    SetLogoColor(mQuibroneLogo, GeneralUtilsScript::GetColorTransparent(mQuibroneLogo->GetColor()));
+    MakeLogoTransparent(mTarvelLogo);
+    MakeLogoTransparent(mQuibroneLogo);
 
     mGoGameImage = mGoGameButton->Owner()->GetComponent<eng::UiImage>();
     mGoGameImage->SetColor(WHITE_CLEAR);
@@ -267,6 +267,9 @@ void MainScreenScript::OnGoGameCallback(const eng::PointerEvent& event) {
     eng::Log::Message("Press postion: " + ScreenPositionText(event.screenPosition));
     ShowGoodClickUI(event.screenPosition);
     SetState(State::ShowBreakAnimation);
+    // The faded-out reset button must not stay tappable: a stray tap on it
+    // during the break or the title would erase the progress being continued.
+    if (eng::Button* reset = ResetProgressButton()) reset->mInteractable = false;
     Tween::Alpha(*mResetProgressButtonImage, 0.0f, BUTTON_FADE).SetDelay(0.2f);
     Tween::Alpha(*mResetProgressButtonText, 0.0f, BUTTON_FADE).SetDelay(0.2f);
 }

@@ -1,0 +1,358 @@
+// The window's drawing at 1920 × 1080 with SDL's default renderer: a busy
+// scene's frame (step, draw, present) against a bare clear-and-present frame
+// of the same renderer, and the game's start to its first presented frame.
+// Without a display it starts Xvfb for itself; without Xvfb it says so.
+#include "Headline.h"
+
+#ifdef ADRIAN_HAVE_SDL
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlWindow.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;
+constexpr int WARM_UP_FRAMES = 30, FRAMES = 300, STARTS = 5;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bool OnPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The display the figures are measured on: the one there is, or an Xvfb of
+// our own, stopped when the measurement ends.
+class BenchDisplay {
+public:
+    BenchDisplay() {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) {
+            mOk = true;
+            return;
+        }
+        if (!OnPath("Xvfb")) {
+            mWhy = "no display and no Xvfb";
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            mWhy = "no pipe for Xvfb";
+            return;
+        }
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int spawned = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            mServer = 0;
+            mWhy = "Xvfb cannot be started";
+            return;
+        }
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            mWhy = "Xvfb did not start";
+            return;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        mOk = true;
+    }
+    ~BenchDisplay() {
+        if (mServer <= 0) return;
+        kill(mServer, SIGTERM);
+        waitpid(mServer, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
+    BenchDisplay(const BenchDisplay&) = delete;
+    BenchDisplay& operator=(const BenchDisplay&) = delete;
+
+    bool Ok() const { return mOk; }
+    const std::string& Why() const { return mWhy; }
+
+private:
+    pid_t mServer = 0;
+    bool mOk = false;
+    std::string mWhy;
+};
+
+// A scene far busier than a comic page: 100 clips (placeholders and atlas
+// frames), 20 captioned sprites, world text, and two canvases of images and
+// labels over them.
+fs::path WriteBusyScene(const fs::path& assets) {
+    fs::create_directories(assets / "scenes");
+    fs::create_directories(assets / "clips");
+    std::ofstream(assets / "clips" / "BenchPlaceholder.json")
+        << json{{"fps", 24}, {"size", {1.6, 1.6}}, {"label", "Placeholder"}, {"color", {0.8, 0.6, 0.3, 1}},
+                {"sequences", {{{"name", "Walk"}, {"first", 0}, {"last", 47}}}}}.dump();
+    std::ofstream(assets / "clips" / "BenchAtlas.json")
+        << json{{"fps", 24}, {"size", {1.6, 1.6}}, {"atlas", "BenchAtlas.png"}, {"frameWidth", 64},
+                {"frameHeight", 64}, {"columns", 8}, {"sequences", {{{"name", "Spin"}, {"first", 0}, {"last", 63}}}}}
+               .dump();
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int frame = 0; frame < 64; ++frame) {
+        SDL_Rect cell{(frame % 8) * 64, (frame / 8) * 64, 64, 64};
+        SDL_FillRect(atlas, &cell, SDL_MapRGBA(atlas->format, Uint8(frame * 4), 120, Uint8(255 - frame * 4), 255));
+    }
+    IMG_SavePNG(atlas, (assets / "clips" / "BenchAtlas.png").string().c_str());
+    SDL_FreeSurface(atlas);
+
+    json world = json::array();
+    for (int i = 0; i < 100; ++i) {
+        bool framed = i % 2 == 1;
+        world.push_back({{"name", "Clip" + std::to_string(i)},
+                         {"position", {-9.0 + (i % 12) * 1.6, -4.6 + (i / 12) * 1.1, 0}},
+                         {"rotation", (i % 5) * 7},
+                         {"components",
+                          {{{"type", "MovieClip"}, {"clip", framed ? "BenchAtlas" : "BenchPlaceholder"}, {"play", true},
+                            {"drawOrder", i % 7}}}}});
+    }
+    for (int i = 0; i < 20; ++i)
+        world.push_back({{"name", "Sprite" + std::to_string(i)},
+                         {"position", {-8.0 + i * 0.8, 3.0 + (i % 3) * 0.6, 0}},
+                         {"components",
+                          {{{"type", "SpriteImage"}, {"size", {1.2, 0.8}}, {"color", {0.3, 0.5 + i * 0.02, 0.8, 0.9}},
+                            {"label", "Sprite " + std::to_string(i)}, {"drawOrder", 8}}}}});
+    for (int i = 0; i < 10; ++i)
+        world.push_back({{"name", "Words" + std::to_string(i)},
+                         {"position", {-7.0 + i * 1.5, -3.0, 0}},
+                         {"components",
+                          {{{"type", "TextLabel"}, {"worldSpace", true}, {"worldSize", {3, 0.6}}, {"fontSize", 36},
+                            {"text", "World text " + std::to_string(i)}, {"color", {1, 1, 1, 1}}, {"drawOrder", 9}}}}});
+
+    json images = json::array();
+    for (int i = 0; i < 30; ++i)
+        images.push_back(
+            {{"name", "Image" + std::to_string(i)},
+             {"rect", {{"anchor", {0, 0}}, {"pivot", {0, 0}}, {"position", {40 + (i % 10) * 185, 60 + (i / 10) * 140}},
+                       {"size", {170, 120}}}},
+             {"components", {{{"type", "UiImage"}, {"color", {1, 1, 1, 0.35}}}}},
+             {"children",
+              {{{"name", "Label" + std::to_string(i)},
+                {"rect", {{"stretch", true}}},
+                {"components",
+                 {{{"type", "TextLabel"}, {"text", "Hot spot number " + std::to_string(i)}, {"fontSize", 30},
+                   {"autoSize", i % 2 == 0}, {"color", {0, 0, 0, 1}}}}}}}}});
+    json overlay = json::array();
+    for (int i = 0; i < 5; ++i)
+        overlay.push_back({{"name", "Menu" + std::to_string(i)},
+                           {"rect", {{"anchor", {1, 1}}, {"pivot", {1, 1}}, {"position", {-40, -40 - i * 110}},
+                                     {"size", {300, 90}}}},
+                           {"components", {{{"type", "UiImage"}, {"color", {0.1, 0.1, 0.1, 0.8}}}}},
+                           {"children",
+                            {{{"name", "MenuText" + std::to_string(i)},
+                              {"rect", {{"stretch", true}}},
+                              {"components",
+                               {{{"type", "TextLabel"}, {"text", "Menu entry"}, {"fontSize", 40},
+                                 {"color", {1, 1, 1, 1}}}}}}}}});
+    json scene{{"objects",
+                {{{"name", "Main Camera"}, {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}}}}},
+                 {{"name", "All"}, {"children", world}},
+                 {{"name", "Canvas"},
+                  {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"match", 0}}}},
+                  {"children", images}},
+                 {{"name", "Overlay"},
+                  {"components", {{{"type", "Canvas"}, {"sortOrder", 100}}, {{"type", "CanvasScaler"}, {"match", 0}}}},
+                  {"children", overlay}}}}};
+    std::ofstream(assets / "scenes" / "BusyScene.json") << scene.dump();
+    return assets;
+}
+
+struct FrameFigures {
+    double busy = 0, empty = 0;
+};
+
+bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
+    std::string error;
+    auto font = eng::sdl::SdlFont::Open(eng::sdl::FindDefaultFont(), error);
+    if (!font) {
+        why = error;
+        return false;
+    }
+    eng::sdl::WindowOptions options;
+    options.size = {float(WIDTH), float(HEIGHT)};
+    options.vsync = false;
+    auto window = eng::sdl::SdlWindow::Open(options, error);
+    if (!window) {
+        why = error;
+        return false;
+    }
+    std::printf("render: %s renderer, %dx%d pixels\n", window->RendererName().c_str(), int(window->PixelSize().x),
+                int(window->PixelSize().y));
+    SDL_Renderer* renderer = window->Renderer();
+    std::vector<double> empty;
+    for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
+        auto start = Clock::now();
+        SDL_SetRenderDrawColor(renderer, 26, 26, 31, 255);
+        SDL_RenderClear(renderer);
+        window->Present();
+        if (i >= WARM_UP_FRAMES) empty.push_back(Milliseconds(Clock::now() - start));
+    }
+
+    fs::path assets = WriteBusyScene(work / "assets");
+    eng::sdl::SdlTextMeasurer measurer(*font);
+    eng::AudioDevice silence;
+    {
+        eng::sdl::SdlPainter painter(renderer, *font);
+        eng::World world(eng::WorldSettings{assets, window->PixelSize()}, silence, measurer);
+        if (!world.LoadFirstScene("BusyScene", error)) {
+            why = error;
+            return false;
+        }
+        world.SetPresenter([&] {
+            painter.Draw(world);
+            window->Present();
+            painter.EndFrame();
+        });
+        std::vector<double> busy;
+        for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
+            auto start = Clock::now();
+            world.Step(1.0f / 60.0f);
+            if (i >= WARM_UP_FRAMES) busy.push_back(Milliseconds(Clock::now() - start));
+        }
+        out.busy = Median(busy);
+        std::printf("render: busy scene in %d draw calls a frame\n", painter.DrawCalls());
+    }
+    out.empty = Median(empty);
+    return true;
+}
+
+// From the spawn of `adrian` to its log line of the first frame shown.
+bool MeasureStartup(const fs::path& work, double& out, std::string& why) {
+    fs::path repository = fs::path(ADRIAN_ASSETS).parent_path();
+    fs::path assets = repository / "tests" / "fixtures" / "window";
+    std::ofstream(work / "quit.txt") << "quit\n";
+    std::vector<double> starts;
+    for (int run = 0; run < STARTS; ++run) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe";
+            return false;
+        }
+        std::vector<std::string> args{ADRIAN_BINARY,
+                                      "--assets",
+                                      assets.string(),
+                                      "--scene",
+                                      "WindowSceneA",
+                                      "--data-dir",
+                                      (work / "data").string(),
+                                      "--script",
+                                      (work / "quit.txt").string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        pid_t child = 0;
+        auto start = Clock::now();
+        int spawned = posix_spawn(&child, ADRIAN_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            why = "adrian cannot be started";
+            return false;
+        }
+        std::string seen;
+        char buffer[256];
+        bool shown = false;
+        for (ssize_t n; !shown && (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+            seen.append(buffer, size_t(n));
+            if (seen.find("First frame shown") != std::string::npos) {
+                starts.push_back(Milliseconds(Clock::now() - start));
+                shown = true;
+            }
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!shown) {
+            why = "adrian showed no frame: " + seen;
+            return false;
+        }
+    }
+    out = Median(starts);
+    return true;
+}
+
+std::vector<bench::HeadlineFigure> RenderFigures() {
+    eng::Log::SetEcho(false);
+    BenchDisplay display;
+    if (!display.Ok()) {
+        std::printf("render: figures skipped (%s)\n", display.Why().c_str());
+        return {};
+    }
+    fs::path work = fs::temp_directory_path() / ("adrian-bench-render-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::vector<bench::HeadlineFigure> figures;
+    FrameFigures frames;
+    std::string why;
+    if (MeasureFrames(work, frames, why)) {
+        figures.push_back({"render_frame_median_ms", frames.busy, "ms"});
+        figures.push_back({"render_frame_vs_empty", frames.empty > 0 ? frames.busy / frames.empty : 0, "x"});
+    } else {
+        std::printf("render: frame figures skipped (%s)\n", why.c_str());
+    }
+    TTF_Quit();
+    SDL_Quit();
+    double startup = 0;
+    if (MeasureStartup(work, startup, why)) figures.push_back({"startup_first_frame_ms", startup, "ms"});
+    else std::printf("render: start-up figure skipped (%s)\n", why.c_str());
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return figures;
+}
+ADRIAN_HEADLINE("render", RenderFigures);
+
+} // namespace
+
+#endif

@@ -1,0 +1,275 @@
+#include "app/WindowHost.h"
+
+#ifdef ADRIAN_HAVE_SDL
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app/GameWorld.h"
+#include "platform/DebugInfo.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/sdl/MixerAudioDevice.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double FRAME_PERIOD = 1.0 / 60.0;
+constexpr float LONGEST_FRAME = 1.0f / 3.0f;  // a longer stall counts as this much game time
+constexpr float SHAKE_JOLT = 2.0f;            // g along x for one frame: 4 g², twice the shake threshold
+
+std::string SizeText(eng::Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
+} // namespace
+
+struct WindowHost::Impl {
+    GameSetup setup;
+    bool scripted = false;
+    std::unique_ptr<eng::sdl::SdlFont> font;
+    std::unique_ptr<eng::sdl::SdlTextMeasurer> measurer;
+    std::unique_ptr<eng::sdl::SdlWindow> window;
+    std::unique_ptr<eng::sdl::SdlInput> input;
+    std::unique_ptr<eng::sdl::MixerAudioDevice> audio;
+    std::unique_ptr<eng::sdl::SdlPainter> painter;
+    // Last, so that it goes first: its channels and texts use the devices above.
+    std::unique_ptr<eng::World> world;
+
+    std::vector<std::string> assetErrors;
+    bool quit = false;
+    bool overlay = false;
+    bool firstFrameShown = false;
+    bool screenSaverOff = false;
+    Clock::time_point nextFrame{};
+    Clock::time_point fpsSince = Clock::now();
+    int fpsFrames = 0;
+    double fps = 0;
+
+    ~Impl() {
+        world.reset();
+        painter.reset();
+        audio.reset();
+        input.reset();
+        window.reset();
+        measurer.reset();
+        font.reset();
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+
+    std::vector<std::string> OverlayLines() const {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.1f", fps);
+        std::vector<std::string> lines{std::string("FPS ") + rate + "   " + SizeText(world->ScreenSize()) + "   " +
+                                           window->RendererName() + "   " + std::to_string(painter->DrawCalls()) +
+                                           " draw calls",
+                                       "Scene " + world->ActiveSceneName() + (world->AppPaused() ? "   (app paused)" : "")};
+        for (auto& line : eng::DebugInfo::Lines()) lines.push_back(line);
+        return lines;
+    }
+
+    void Draw() {
+        painter->Draw(*world);
+        if (overlay) painter->DrawDebugOverlay(OverlayLines());
+    }
+
+    void Present() {
+        Draw();
+        window->Present();
+        painter->EndFrame();
+        ++fpsFrames;
+        auto now = Clock::now();
+        double span = std::chrono::duration<double>(now - fpsSince).count();
+        if (span >= 0.5) {
+            fps = fpsFrames / span;
+            fpsFrames = 0;
+            fpsSince = now;
+        }
+        if (!firstFrameShown) {
+            firstFrameShown = true;
+            eng::Log::Message("First frame shown: " + SizeText(window->PixelSize()) + " pixels, " +
+                              window->RendererName() + " renderer");
+        }
+    }
+
+    // Frames at most 60 times a second; a display's vsync does the waiting
+    // where it works, so only a frame well ahead of time sleeps.
+    void Pace() {
+        auto now = Clock::now();
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_PERIOD));
+        if (nextFrame == Clock::time_point{} || now - nextFrame > std::chrono::milliseconds(250)) nextFrame = now;
+        nextFrame += period;
+        if (nextFrame - now > std::chrono::milliseconds(2)) std::this_thread::sleep_until(nextFrame);
+    }
+
+    void KeepScreenAwake(bool awake) {
+        if (awake == screenSaverOff) return;
+        screenSaverOff = awake;
+        if (awake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+};
+
+WindowHost::WindowHost(GameSetup setup) : mImpl(std::make_unique<Impl>()) { mImpl->setup = std::move(setup); }
+
+WindowHost::~WindowHost() { Stop(); }
+
+bool WindowHost::Open(bool scripted, std::string& error) {
+    Impl& m = *mImpl;
+    m.scripted = scripted;
+    std::string fontPath = m.setup.options.font.empty() ? eng::sdl::FindDefaultFont() : m.setup.options.font;
+    if (fontPath.empty()) {
+        error = "no font found for the game's text: install fonts-dejavu-core or pass --font PATH";
+        return false;
+    }
+    m.font = eng::sdl::SdlFont::Open(fontPath, error);
+    if (!m.font) return false;
+    m.measurer = std::make_unique<eng::sdl::SdlTextMeasurer>(*m.font);
+    eng::sdl::WindowOptions options;
+    options.size = m.setup.options.window;
+    options.fullscreen = m.setup.options.fullscreen;
+    options.vsync = !scripted;
+    m.window = eng::sdl::SdlWindow::Open(options, error);
+    if (!m.window) {
+        error += " (without a display, use --headless --script FILE)";
+        return false;
+    }
+    m.input = std::make_unique<eng::sdl::SdlInput>(!scripted);
+    m.audio = std::make_unique<eng::sdl::MixerAudioDevice>();
+    m.painter = std::make_unique<eng::sdl::SdlPainter>(m.window->Renderer(), *m.font);
+    return true;
+}
+
+bool WindowHost::Start(std::string& error) {
+    Impl& m = *mImpl;
+    m.world = MakeGameWorld(m.setup, *m.audio, *m.measurer, m.window->PixelSize(), error);
+    if (!m.world) return false;
+    m.world->SetPresenter([&m] { m.Present(); });
+    m.KeepScreenAwake(m.world->NeverSleep());
+    // The window shows the first scene at once, before the first step.
+    m.Present();
+    return true;
+}
+
+void WindowHost::Stop() {
+    Impl& m = *mImpl;
+    if (!m.world) return;
+    auto& errors = m.world->AssetErrors();
+    m.assetErrors.insert(m.assetErrors.end(), errors.begin(), errors.end());
+    m.world.reset();
+    // The provider belongs to the run that set it.
+    eng::DebugInfo::SetProvider({});
+}
+
+eng::World* WindowHost::GetWorld() { return mImpl->world.get(); }
+
+bool WindowHost::QuitRequested() { return mImpl->quit; }
+
+const std::vector<std::string>& WindowHost::AssetErrors() const { return mImpl->assetErrors; }
+
+void WindowHost::Frame(float deltaTime, bool suspended) {
+    Impl& m = *mImpl;
+    if (!m.world) return;
+    eng::World& world = *m.world;
+    eng::Input& input = world.GetInput();
+    auto events = m.input->Poll(m.window->Handle(), m.window->PixelSize(), m.scripted ? nullptr : &input);
+    if (events.quit) m.quit = true;
+    if (events.toggleOverlay) m.overlay = !m.overlay;
+    if (events.resized) world.SetScreenSize(m.window->PixelSize());
+    if (!m.scripted) {
+        if (events.appActive) world.SetAppPaused(!*events.appActive);
+        suspended = world.AppPaused();
+        eng::Vec3 reading;
+        if (m.input->ReadAcceleration(reading)) input.SetAcceleration(reading);
+    }
+    bool jolt = events.shake && !m.scripted && !suspended;
+    eng::Vec3 rest = input.Acceleration();
+    if (jolt) input.SetAcceleration({rest.x + SHAKE_JOLT, rest.y, rest.z});
+
+    m.audio->SetSuspended(suspended);
+    if (suspended) {
+        world.StepSuspended(deltaTime);
+        m.Present();
+    } else {
+        world.Step(deltaTime);  // presents through the world's presenter
+    }
+    if (jolt) input.SetAcceleration(rest);
+    m.audio->Update();
+    m.KeepScreenAwake(world.NeverSleep());
+    m.Pace();
+}
+
+bool WindowHost::Screenshot(const std::string& path, std::string& error) {
+    Impl& m = *mImpl;
+    if (!m.world) {
+        error = "screenshot: no game is running";
+        return false;
+    }
+    // What the window shows now, drawn again: after a present the back buffer is undefined.
+    m.Draw();
+    bool ok = m.window->SavePng(path, error);
+    m.window->Present();
+    return ok;
+}
+
+void WindowHost::RunInteractive(eng::headless::TraceWriter& trace) {
+    Impl& m = *mImpl;
+    auto last = Clock::now();
+    double runTime = 0;
+    while (!m.quit && m.world) {
+        auto now = Clock::now();
+        float delta = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, LONGEST_FRAME);
+        last = now;
+        runTime += delta;
+        trace.SetTime(runTime);
+        Frame(delta, m.world->AppPaused());
+        // A paused game waits for the player rather than drawing the same frame.
+        if (m.world && m.world->AppPaused()) SDL_WaitEventTimeout(nullptr, 100);
+    }
+}
+
+int RunWindowed(const GameSetup& setup) {
+    const AppOptions& o = setup.options;
+    bool scripted = !o.script.empty();
+    std::string error;
+    eng::headless::Script script;
+    if (scripted && !eng::headless::LoadScript(o.script, script, error)) {
+        std::cerr << "adrian: " << error << "\n";
+        return 2;
+    }
+    eng::headless::TraceWriter trace(o.trace);
+    if (!trace.Ok()) {
+        std::cerr << "adrian: cannot write the trace " << o.trace << "\n";
+        return 2;
+    }
+    WindowHost host(setup);
+    if (!host.Open(scripted, error) || !host.Start(error)) {
+        std::cerr << "adrian: " << error << "\n";
+        return 2;
+    }
+    int status = 0;
+    if (scripted) {
+        eng::headless::ScriptRunner runner(host, trace);
+        status = runner.Run(script);
+        if (status != 0) std::cerr << "adrian: " << runner.Error() << "\n";
+    } else {
+        host.RunInteractive(trace);
+    }
+    host.Stop();
+    if (status != 0) return status;
+    if (scripted && !host.AssetErrors().empty()) {
+        for (auto& e : host.AssetErrors()) std::cerr << "adrian: " << e << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+#endif

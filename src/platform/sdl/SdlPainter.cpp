@@ -1,0 +1,489 @@
+#include "platform/sdl/SdlPainter.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/Log.h"
+#include "platform/MovieClip.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace eng::sdl {
+
+namespace {
+constexpr int OVERLAY_CANVAS_ORDER = 1000000;  // overlay canvases above world-mode ones, as taps see them
+constexpr Color TAP_OUTLINE{1.0f, 0.2f, 0.85f, 1};
+constexpr Color PANEL{0, 0, 0, 0.65f};
+constexpr size_t BATCH_LOOKBACK = 16;
+
+SDL_Color ToSdl(Color c) {
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+// Dark ink on light fills, white on dark ones.
+Color InkOn(Color fill) {
+    float light = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
+    return light > 0.55f ? Color{0.08f, 0.08f, 0.1f, fill.a} : Color{1, 1, 1, fill.a};
+}
+TextAlignment AlignOf(TextAlign align) {
+    switch (align) {
+    case TextAlign::Left: return TextAlignment::Left;
+    case TextAlign::Right: return TextAlignment::Right;
+    case TextAlign::Center: break;
+    }
+    return TextAlignment::Center;
+}
+void Turn(float degrees, float& c, float& s) {
+    float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    c = std::cos(r);
+    s = std::sin(r);
+}
+int Even(int pixels) { return pixels & ~1; }
+} // namespace
+
+Vec2 SdlPainter::Placement::Apply(Vec2 p) const {
+    float x = p.x * scale.x, y = p.y * scale.y;
+    return {origin.x + x * cos - y * sin, origin.y + x * sin + y * cos};
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, SdlFont& font)
+    : mRenderer(renderer), mFont(font), mTexts(renderer, font) {
+    mTexts.SetBeforeWipe([this] { Flush(); });
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [path, image] : mImages)
+        if (image.texture) SDL_DestroyTexture(image.texture);
+}
+
+// ---- Gathering what to draw ----
+
+void SdlPainter::Collect(SceneObject& object, int layer, int& sequence) {
+    if (!object.ActiveSelf()) return;
+    int here = layer;
+    if (auto* canvas = object.GetComponent<Canvas>()) {
+        mLayers.push_back({canvas, sequence, {}});
+        here = int(mLayers.size()) - 1;
+    }
+    int at = sequence++;
+    Item ui[3]{};  // image, clip, text: the order they are drawn in on one object
+    bool has[3]{};
+    for (auto& c : object.Components()) {
+        if (!c->Enabled()) continue;
+        Component* component = c.get();
+        auto onCanvas = [&](int slot, Kind kind) {
+            ui[slot] = {kind, component, 0, at};
+            has[slot] = true;
+        };
+        if (auto* clip = dynamic_cast<MovieClip*>(component)) {
+            if (here >= 0) onCanvas(1, Kind::Clip);
+            else mWorldItems.push_back({Kind::Clip, component, clip->EffectiveDrawOrder(), at});
+        } else if (auto* sprite = dynamic_cast<SpriteImage*>(component)) {
+            mWorldItems.push_back({Kind::Sprite, component, sprite->mDrawOrder, at});
+        } else if (auto* label = dynamic_cast<TextLabel*>(component)) {
+            if (label->mWorldSpace) mWorldItems.push_back({Kind::Text, component, label->mDrawOrder, at});
+            else if (here >= 0) onCanvas(2, Kind::Text);
+        } else if (dynamic_cast<UiImage*>(component) && here >= 0) {
+            onCanvas(0, Kind::Image);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (has[i]) mLayers[size_t(here)].items.push_back(ui[i]);
+    for (auto* child : object.Children()) Collect(*child, here, sequence);
+}
+
+SdlPainter::Placement SdlPainter::WorldPlacement(const SceneObject& object) const {
+    Placement p;
+    p.origin = mCamera->WorldToScreen(object.Position());
+    Vec3 scale = object.WorldScale();
+    p.scale = {scale.x, scale.y};
+    Turn(object.WorldRotationZ(), p.cos, p.sin);
+    return p;
+}
+
+bool SdlPainter::UiPlacement(const SceneObject& object, bool turned, Placement& p, Box& box, float& unitPixels) const {
+    CanvasPlacement cp;
+    Canvas* canvas = nullptr;
+    if (!PlaceOnCanvas(object, cp, &canvas) || !canvas) return false;
+    float k = canvas->ScaleFactor();
+    unitPixels = k;
+    p = {};
+    p.origin = cp.pivot * k;
+    p.scale = cp.scale;
+    if (turned) Turn(object.WorldRotationZ(), p.cos, p.sin);
+    box = {-cp.size.x * cp.pivotNorm.x * k, -cp.size.y * cp.pivotNorm.y * k, cp.size.x * (1 - cp.pivotNorm.x) * k,
+           cp.size.y * (1 - cp.pivotNorm.y) * k};
+    return true;
+}
+
+// ---- Drawing the world and the canvases ----
+
+void SdlPainter::Draw(World& world) {
+    mWorld = &world;
+    mScreen = world.ScreenSize();
+    mWorldItems.clear();
+    mLayers.clear();
+    int sequence = 0;
+    for (auto* root : world.Roots()) Collect(*root, -1, sequence);
+
+    mCamera = world.MainCamera();
+    Color background = mCamera ? mCamera->mBackground : Color{0, 0, 0, 1};
+    SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(mRenderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(mRenderer);
+
+    if (mCamera) {
+        std::stable_sort(mWorldItems.begin(), mWorldItems.end(), [](const Item& a, const Item& b) {
+            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+        });
+        for (auto& item : mWorldItems) DrawWorldItem(item);
+    }
+    auto rank = [](const CanvasLayer& l) {
+        return l.canvas->mSortOrder + (l.canvas->mMode == CanvasMode::Overlay ? OVERLAY_CANVAS_ORDER : 0);
+    };
+    std::stable_sort(mLayers.begin(), mLayers.end(), [&](const CanvasLayer& a, const CanvasLayer& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a.sequence < b.sequence;
+    });
+    for (auto& layer : mLayers) {
+        if (!layer.canvas->Enabled()) continue;
+        for (auto& item : layer.items) DrawUiItem(item);
+    }
+    Flush();
+}
+
+void SdlPainter::DrawWorldItem(const Item& item) {
+    SceneObject& object = *item.component->Owner();
+    Placement p = WorldPlacement(object);
+    float ppu = mCamera->PixelsPerUnit();
+    auto centred = [ppu](Vec2 size) {
+        return Box{-size.x * ppu / 2, -size.y * ppu / 2, size.x * ppu / 2, size.y * ppu / 2};
+    };
+    switch (item.kind) {
+    case Kind::Clip: {
+        auto& clip = static_cast<MovieClip&>(*item.component);
+        if (clip.Definition()) DrawClip(clip, p, centred(clip.Definition()->size));
+        break;
+    }
+    case Kind::Sprite: {
+        auto& sprite = static_cast<SpriteImage&>(*item.component);
+        Box box = centred(sprite.mSize);
+        const Image* image = nullptr;
+        if (!sprite.mSprite.empty()) {
+            std::filesystem::path file = mWorld->Assets() / "images" / sprite.mSprite;
+            if (!file.has_extension()) file += ".png";
+            image = LoadImage(file.string());
+        }
+        if (image) Quad(p, box, sprite.mColor, image->texture);
+        else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
+        break;
+    }
+    case Kind::Text: {
+        auto& label = static_cast<TextLabel&>(*item.component);
+        DrawLabel(label, p, centred(label.mWorldSize), ppu / 100.0f, label.mWorldSize * 100.0f);
+        break;
+    }
+    case Kind::Image: break;
+    }
+}
+
+void SdlPainter::DrawUiItem(const Item& item) {
+    SceneObject& object = *item.component->Owner();
+    Placement p;
+    Box box{};
+    float k = 1;
+    if (!UiPlacement(object, true, p, box, k)) return;
+    switch (item.kind) {
+    case Kind::Image: {
+        auto& image = static_cast<UiImage&>(*item.component);
+        const Image* picture = nullptr;
+        if (!image.mSprite.empty()) {
+            std::filesystem::path file = mWorld->Assets() / "images" / image.mSprite;
+            if (!file.has_extension()) file += ".png";
+            picture = LoadImage(file.string());
+        }
+        Quad(p, box, image.mColor, picture ? picture->texture : nullptr);
+        break;
+    }
+    case Kind::Clip: DrawClip(static_cast<MovieClip&>(*item.component), p, box); break;
+    case Kind::Text: {
+        auto& label = static_cast<TextLabel&>(*item.component);
+        DrawLabel(label, p, box, k, {(box.x1 - box.x0) / k, (box.y1 - box.y0) / k});
+        break;
+    }
+    case Kind::Sprite: break;
+    }
+}
+
+void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box& box) {
+    const ClipDefinition* def = clip.Definition();
+    if (!def) return;
+    Color color = clip.GetColor();
+    if (!def->atlas.empty() && def->frameWidth > 0 && def->frameHeight > 0) {
+        std::string path = (std::filesystem::path(mWorld->Clips().Folder()) / def->atlas).string();
+        if (const Image* atlas = LoadImage(path)) {
+            int frame = std::max(0, clip.CurrentFrame());
+            int x = (frame % def->columns) * def->frameWidth, y = (frame / def->columns) * def->frameHeight;
+            if (x + def->frameWidth <= atlas->width && y + def->frameHeight <= atlas->height) {
+                float w = float(atlas->width), h = float(atlas->height);
+                Quad(placement, box, color, atlas->texture,
+                     {float(x) / w, float(y) / h, float(def->frameWidth) / w, float(def->frameHeight) / h});
+                return;
+            }
+            if (mWarned.insert(path + "#" + std::to_string(frame)).second)
+                Log::Warning("Clip " + def->name + " has no frame " + std::to_string(frame) + " in its atlas " + path);
+        }
+    }
+    DrawClipPlaceholder(clip, *def, placement, box, Times(def->tint, color));
+}
+
+void SdlPainter::DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
+                                     const Box& box, Color fill) {
+    Placement p = placement;
+    Box b = box;
+    Unscale(p, b);
+    float w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w < 1 || h < 1 || fill.a <= 0) return;
+    Quad(p, b, fill);
+    Outline(p, b, std::clamp(std::min(w, h) * 0.03f, 1.0f, 3.0f), Shade(fill, 0.45f));
+    if (w < 24 || h < 18) return;
+    Color ink = InkOn(fill);
+    float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
+    // Even sizes only, so that clips of about the same size share their texts.
+    int pixels = Even(std::clamp(int(h * 0.14f), 10, 26));
+    int small = std::max(10, Even(pixels * 4 / 5));
+    const std::string& label = def.label.empty() ? def.name : def.label;
+    Text(p, {b.x0 + pad, b.y1 - pad - float(pixels) * 1.3f, b.x1 - pad, b.y1 - pad}, label, pixels, 0,
+         TextAlignment::Center, ink, true);
+    float bar = std::clamp(h * 0.05f, 3.0f, 10.0f);
+    Box track{b.x0 + pad, b.y0 + pad, b.x1 - pad, b.y0 + pad + bar};
+    Quad(p, track, Shade(fill, 0.6f));
+    Box done = track;
+    done.x1 = track.x0 + (track.x1 - track.x0) * std::clamp(clip.SequenceProgress(), 0.0f, 1.0f);
+    Quad(p, done, clip.IsPlaying() ? ink : Color{ink.r, ink.g, ink.b, ink.a * 0.45f});
+    std::string status = clip.SequenceName().empty() ? std::string("no sequence")
+                                                     : clip.SequenceName() + "  " + std::to_string(clip.CurrentFrame());
+    Text(p, {b.x0 + pad, track.y1 + pad / 2, b.x1 - pad, track.y1 + pad / 2 + float(small) * 1.3f}, status, small,
+         0, TextAlignment::Center, ink, true);
+}
+
+void SdlPainter::DrawCaptioned(const Placement& placement, const Box& box, Color fill, const std::string& caption) {
+    Placement p = placement;
+    Box b = box;
+    Unscale(p, b);
+    float w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w < 1 || h < 1 || fill.a <= 0) return;
+    Quad(p, b, fill);
+    Outline(p, b, std::clamp(std::min(w, h) * 0.03f, 1.0f, 3.0f), Shade(fill, 0.45f));
+    if (caption.empty() || w < 24 || h < 14) return;
+    float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
+    Text(p, {b.x0 + pad, b.y0, b.x1 - pad, b.y1}, caption, Even(std::clamp(int(h * 0.18f), 10, 28)), 0,
+         TextAlignment::Center, InkOn(fill), true);
+}
+
+void SdlPainter::DrawLabel(const TextLabel& label, const Placement& placement, const Box& box, float unitPixels,
+                           Vec2 boxUnits) {
+    if (label.mText.empty() || label.mColor.a <= 0) return;
+    float size = label.DrawnFontSize(boxUnits.x, boxUnits.y) * unitPixels;
+    Placement p = placement;
+    Box b = box;
+    // Evenly scaled text (a bubble popping up) is rendered at the size it is
+    // seen at, so it stays sharp; the atlas is sampled pixel for pixel.
+    float sx = std::abs(p.scale.x), sy = std::abs(p.scale.y);
+    if (sx > 0 && std::abs(sx - sy) <= 0.01f * sx && sx != 1) {
+        size *= sx;
+        b = {b.x0 * sx, b.y0 * sy, b.x1 * sx, b.y1 * sy};
+        p.scale = {p.scale.x < 0 ? -1.0f : 1.0f, p.scale.y < 0 ? -1.0f : 1.0f};
+    }
+    int pixels = int(std::lround(size));
+    if (pixels < 1) return;
+    // Auto-sized text is one line by design; other text wraps at its box,
+    // with a little room for rounding between measured and drawn widths.
+    int wrap = label.mAutoSize ? 0 : std::max(0, int(std::ceil((b.x1 - b.x0) * 1.04f + 2)));
+    Text(p, b, label.mText, pixels, wrap, AlignOf(label.mAlign), label.mColor, false);
+}
+
+void SdlPainter::EndFrame() {
+    mTexts.EndFrame();
+    mLastDrawCalls = mDrawCalls;
+    mDrawCalls = 0;
+}
+
+// ---- Primitives ----
+
+void SdlPainter::Unscale(Placement& placement, Box& box) {
+    float sx = placement.scale.x, sy = placement.scale.y;
+    float x0 = box.x0 * sx, x1 = box.x1 * sx, y0 = box.y0 * sy, y1 = box.y1 * sy;
+    box = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    placement.scale = {1, 1};
+}
+
+void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Texture* texture, SDL_FRect uv) {
+    if (color.a <= 0.002f || p.scale.x == 0 || p.scale.y == 0) return;
+    // Flat colour comes from the text atlas's white patch, so it batches with the text.
+    if (!texture && mTexts.Atlas()) {
+        texture = mTexts.Atlas();
+        uv = mTexts.WhiteUv();
+    }
+    SDL_Color c = ToSdl(color);
+    const Vec2 corners[4] = {p.Apply({box.x0, box.y1}), p.Apply({box.x1, box.y1}), p.Apply({box.x1, box.y0}),
+                             p.Apply({box.x0, box.y0})};
+    const SDL_FPoint uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+    float x0 = corners[0].x, x1 = x0, y0 = mScreen.y - corners[0].y, y1 = y0;
+    for (auto& corner : corners) {
+        x0 = std::min(x0, corner.x);
+        x1 = std::max(x1, corner.x);
+        y0 = std::min(y0, mScreen.y - corner.y);
+        y1 = std::max(y1, mScreen.y - corner.y);
+    }
+    if (x1 <= 0 || y1 <= 0 || x0 >= mScreen.x || y0 >= mScreen.y) return;
+
+    Batch* batch = nullptr;
+    for (size_t i = mBatchCount, looked = 0; i > 0 && looked < BATCH_LOOKBACK; --i, ++looked) {
+        Batch& earlier = mBatches[i - 1];
+        if (earlier.texture == texture) {
+            batch = &earlier;
+            break;
+        }
+        if (x0 < earlier.x1 && earlier.x0 < x1 && y0 < earlier.y1 && earlier.y0 < y1) break;
+    }
+    if (!batch) {
+        if (mBatchCount == mBatches.size()) mBatches.emplace_back();
+        batch = &mBatches[mBatchCount++];
+        batch->texture = texture;
+        batch->vertices.clear();
+        batch->indices.clear();
+        batch->x0 = x0;
+        batch->y0 = y0;
+        batch->x1 = x1;
+        batch->y1 = y1;
+    }
+    batch->x0 = std::min(batch->x0, x0);
+    batch->y0 = std::min(batch->y0, y0);
+    batch->x1 = std::max(batch->x1, x1);
+    batch->y1 = std::max(batch->y1, y1);
+    int base = int(batch->vertices.size());
+    for (int i = 0; i < 4; ++i) batch->vertices.push_back({{corners[i].x, mScreen.y - corners[i].y}, c, uvs[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
+}
+
+void SdlPainter::Outline(const Placement& p, const Box& b, float t, Color color) {
+    if (b.x1 - b.x0 <= 2 * t || b.y1 - b.y0 <= 2 * t) {
+        Quad(p, b, color);
+        return;
+    }
+    Quad(p, {b.x0, b.y1 - t, b.x1, b.y1}, color);
+    Quad(p, {b.x0, b.y0, b.x1, b.y0 + t}, color);
+    Quad(p, {b.x0, b.y0 + t, b.x0 + t, b.y1 - t}, color);
+    Quad(p, {b.x1 - t, b.y0 + t, b.x1, b.y1 - t}, color);
+}
+
+void SdlPainter::Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
+                      TextAlignment align, Color color, bool fit) {
+    if (color.a <= 0.002f) return;
+    const TextTextureCache::Entry* entry = mTexts.Get(text, pixels, wrap, align);
+    if (!entry) return;
+    float room = box.x1 - box.x0;
+    // Too wide to fit: rendered again, smaller, rather than squeezed.
+    if (fit && float(entry->width) > room && room > 0) {
+        int smaller = std::max(6, int(float(pixels) * room / float(entry->width)));
+        if (smaller < pixels && !(entry = mTexts.Get(text, smaller, wrap, align))) return;
+    }
+    float k = 1;
+    if (fit && float(entry->width) > room && room > 0) k = room / float(entry->width);
+    float w = float(entry->width) * k, h = float(entry->height) * k;
+    float x = align == TextAlignment::Left    ? box.x0
+              : align == TextAlignment::Right ? box.x1 - w
+                                              : (box.x0 + box.x1 - w) / 2;
+    float y = (box.y0 + box.y1 - h) / 2;
+    Placement p = placement;
+    // Unturned, unscaled text lands on whole pixels, so it stays sharp.
+    if (k == 1 && p.scale.x == 1 && p.scale.y == 1 && p.sin == 0 && p.cos == 1) {
+        p.origin = {std::round(p.origin.x), std::round(p.origin.y)};
+        x = std::round(x);
+        y = std::round(y);
+    }
+    Quad(p, {x, y, x + w, y + h}, color, entry->texture, entry->uv);
+}
+
+void SdlPainter::Flush() {
+    for (size_t i = 0; i < mBatchCount; ++i) {
+        Batch& b = mBatches[i];
+        SDL_RenderGeometry(mRenderer, b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                           int(b.indices.size()));
+        ++mDrawCalls;
+    }
+    mBatchCount = 0;
+}
+
+const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path) {
+    auto it = mImages.find(path);
+    if (it == mImages.end()) {
+        Image image;
+        image.texture = IMG_LoadTexture(mRenderer, path.c_str());
+        if (image.texture) {
+            SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+            SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
+        } else {
+            Log::Warning("Image " + path + " cannot be loaded: " + IMG_GetError());
+        }
+        it = mImages.emplace(path, image).first;
+    }
+    return it->second.texture ? &it->second : nullptr;
+}
+
+// ---- Debug overlay ----
+
+void SdlPainter::DrawDebugOverlay(const std::vector<std::string>& lines) {
+    constexpr int NAME_PIXELS = 14, INFO_PIXELS = 18;
+    for (auto& layer : mLayers) {
+        if (!layer.canvas->Enabled()) continue;
+        for (auto& item : layer.items) {
+            if (item.kind != Kind::Image || !static_cast<UiImage*>(item.component)->mReceivesTaps) continue;
+            Placement p;
+            Box box{};
+            float k = 1;
+            // The rectangle that taps test, unturned.
+            if (!UiPlacement(*item.component->Owner(), false, p, box, k)) continue;
+            Unscale(p, box);
+            Outline(p, box, 2, TAP_OUTLINE);
+            const std::string& name = item.component->Owner()->Name();
+            if (auto* e = mTexts.Get(name, NAME_PIXELS, 0, TextAlignment::Left)) {
+                // Sizes taken before the next Get, which may move the entry.
+                Box tag{box.x0 + 2, box.y1 - 2 - float(e->height), box.x0 + 6 + float(e->width), box.y1 - 2};
+                Quad(p, tag, PANEL);
+                Text(p, {tag.x0 + 2, tag.y0, tag.x1, tag.y1}, name, NAME_PIXELS, 0, TextAlignment::Left, TAP_OUTLINE,
+                     false);
+            }
+        }
+    }
+    Placement screen;
+    float top = mScreen.y - 8, widest = 0, height = 0;
+    std::vector<float> heights;
+    for (auto& line : lines) {
+        auto* e = mTexts.Get(line.empty() ? " " : line, INFO_PIXELS, 0, TextAlignment::Left);
+        if (e) widest = std::max(widest, float(e->width));
+        heights.push_back(e ? float(e->height) : float(INFO_PIXELS));
+        height += heights.back();
+    }
+    if (!lines.empty()) {
+        Quad(screen, {8, top - height - 8, 8 + widest + 16, top}, PANEL);
+        float y = top - 4;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            float h = heights[i];
+            Text(screen, {16, y - h, 16 + widest, y}, lines[i].empty() ? " " : lines[i], INFO_PIXELS, 0,
+                 TextAlignment::Left, {1, 1, 1, 1}, false);
+            y -= h;
+        }
+    }
+    Flush();
+}
+
+} // namespace eng::sdl

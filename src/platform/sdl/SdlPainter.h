@@ -1,0 +1,126 @@
+#pragma once
+// Draws a world with SDL_Renderer: the camera's view of clips, sprites and
+// world-space text in drawing order, then the canvases in their sort order
+// (the overlay canvas on top), then, when asked, the debug overlay.
+// Clips without an atlas and images without a picture get placeholders.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "platform/Math.h"
+#include "platform/sdl/SdlText.h"
+
+namespace eng {
+class Camera;
+class Canvas;
+class Component;
+class MovieClip;
+class SceneObject;
+class TextLabel;
+class World;
+struct ClipDefinition;
+} // namespace eng
+
+namespace eng::sdl {
+
+class SdlPainter {
+public:
+    SdlPainter(SDL_Renderer* renderer, SdlFont& font);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    // Clears to the camera's background and draws the world.
+    void Draw(World& world);
+    // Outlines and names the images that take taps now (as found by the last
+    // Draw) and lists `lines` at the top left.
+    void DrawDebugOverlay(const std::vector<std::string>& lines);
+    // After each presented frame: text nobody drew for a while is let go.
+    void EndFrame();
+    // Draw calls of the last finished frame.
+    int DrawCalls() const { return mLastDrawCalls; }
+
+    TextTextureCache& Texts() { return mTexts; }
+
+private:
+    // Local pixels (y up) to screen pixels: scale, turn, then move to the origin.
+    struct Placement {
+        Vec2 origin;
+        Vec2 scale{1, 1};
+        float cos = 1, sin = 0;
+        Vec2 Apply(Vec2 local) const;
+    };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    struct Image {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    enum class Kind { Image, Clip, Text, Sprite };
+    struct Item {
+        Kind kind;
+        Component* component;
+        int order = 0;
+        int sequence = 0;
+    };
+    struct CanvasLayer {
+        Canvas* canvas;
+        int sequence;
+        std::vector<Item> items;
+    };
+
+    void Collect(SceneObject& object, int layer, int& sequence);
+    void DrawWorldItem(const Item& item);
+    void DrawUiItem(const Item& item);
+    Placement WorldPlacement(const SceneObject& object) const;
+    bool UiPlacement(const SceneObject& object, bool turned, Placement& placement, Box& box, float& unitPixels) const;
+    void DrawClip(MovieClip& clip, const Placement& placement, const Box& box);
+    void DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
+                             Color color);
+    void DrawLabel(const TextLabel& label, const Placement& placement, const Box& box, float unitPixels,
+                   Vec2 boxUnits);
+    void DrawCaptioned(const Placement& placement, const Box& box, Color fill, const std::string& caption);
+
+    // Primitives. Quads of one texture go to the renderer together: a quad
+    // joins the latest batch of its texture when nothing drawn since overlaps
+    // it, so the picture is the same with far fewer texture switches.
+    void Quad(const Placement& placement, const Box& box, Color color, SDL_Texture* texture = nullptr,
+              SDL_FRect uv = {0, 0, 1, 1});
+    void Outline(const Placement& placement, const Box& box, float thickness, Color color);
+    // Text inside `box`, centred vertically; shrunk to the box width when `fit`.
+    void Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
+              TextAlignment align, Color color, bool fit);
+    void Flush();
+    const Image* LoadImage(const std::string& path);
+    // The placement with its scale's size folded into the box, for drawing
+    // that keeps its line widths and text sizes (placeholders, outlines).
+    static void Unscale(Placement& placement, Box& box);
+
+    SDL_Renderer* mRenderer;
+    SdlFont& mFont;
+    TextTextureCache mTexts;
+    std::map<std::string, Image> mImages;  // by path; failed loads as empty entries
+    Vec2 mScreen{};
+    World* mWorld = nullptr;
+    Camera* mCamera = nullptr;
+    std::set<std::string> mWarned;
+    std::vector<Item> mWorldItems;
+    std::vector<CanvasLayer> mLayers;
+
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds on the screen (SDL's way up)
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    std::vector<Batch> mBatches;  // the first mBatchCount are in use; the rest keep their storage
+    size_t mBatchCount = 0;
+    int mDrawCalls = 0, mLastDrawCalls = 0;
+};
+
+} // namespace eng::sdl

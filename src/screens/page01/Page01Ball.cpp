@@ -1,0 +1,224 @@
+// The fortune ball: picked up, shaken by shaking the phone or by swiping over
+// panel 2, turned to read its answer and at last put on the table.
+#include <algorithm>
+#include <cmath>
+
+#include "core/AppConfigurationScript.h"
+#include "core/Format.h"
+#include "core/GeneralUtilsScript.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+#include "presentation/AudioManager.h"
+#include "presentation/MobileUtils.h"
+#include "screens/page01/Page01Script.h"
+
+using S = Page01Script::SCREEN_STATE;
+using eng::WrapMode;
+
+namespace {
+// X, the shakes after which every shake is fast, so that nobody gets stuck.
+constexpr float MAX_SHAKES = AppConfigurationScript::Page1ShakeMaxNumberOfShakes;
+} // namespace
+
+// ---- Holding and shaking ----
+
+void Page01Script::OnBallTakenUp() {
+    mBallStateEnum = BallStateEnum::HeldByAdrian;
+    SetState(S::HoldBall_Idle);
+    Say(mMainSpeechBoxManager, {{"page_01_F_01", 0, 5}});
+    mGiveShakeClueRoutine = StartRoutine(GiveShakeClueIfNoAction());
+}
+
+void Page01Script::EnterHoldBallIdle() {
+    HideOnGoingAnimation();
+    ActivateAnimation(mPanel1AndrianGAF, "C_Ball_Idle", WrapMode::Loop);
+    ActivateAnimation(mPanel2AndrianGAF, "C_Ball_Idle", WrapMode::Loop);
+    EnableUI(mUIPanel2);
+    eng::Ref<Page01Script> self(this);
+    MobileUtils::Instance()->StartShakeDetection([self](float magnitude) {
+        if (self) self->OnMobileShake(magnitude);
+    });
+    StartShakeSwipeDetection();
+}
+
+void Page01Script::EnterShakeBall(BallStateEnum shaken, const char* sequence, const std::string& sound) {
+    ShowONGoingAnimation();
+    // The first shake to count ends both ways of shaking.
+    MobileUtils::Instance()->StopShakeDetection();
+    StopShakeSwipeDetection();
+    if (mGiveShakeClueRoutine) mGiveShakeClueRoutine.Stop();
+    mGiveShakeClueRoutine = {};
+    mBallStateEnum = shaken;
+    mBallShakeCounter = 3;
+    ActivateAnimation(mPanel1AndrianGAF, sequence, WrapMode::Once);
+    ActivateAnimation(mPanel2AndrianGAF, sequence, WrapMode::Once);
+    PlayPageSound(sound);
+}
+
+// Three passes of the shake, each with its sound, before the ball is turned.
+void Page01Script::OnBallShakeEnded(const std::string& sequence) {
+    --mBallShakeCounter;
+    if (mBallShakeCounter <= 0) {
+        SetState(S::TurnBallToSeeResult);
+        return;
+    }
+    ActivateAnimation(mPanel1AndrianGAF, sequence, WrapMode::Once);
+    ActivateAnimation(mPanel2AndrianGAF, sequence, WrapMode::Once);
+    PlayPageSound(sequence == "C_Ball_Shake" ? AudioManager::Sound_page01_C_Ball_Shake
+                                             : AudioManager::Sound_page01_C_Ball_Shake_Fast);
+}
+
+// The first two device shakes are regular however violent; from the third a
+// strong one is fast; after X counted shakes every shake is.
+void Page01Script::OnMobileShake(float shakeMagnitude) {
+    if (shakeMagnitude > 3.0f && mNumberOfBallShakes >= 2) {
+        ++mNumberOfBallShakes;
+        SetState(S::ShakeBallFast);
+    } else if (MAX_SHAKES > float(mNumberOfBallShakes)) {
+        ++mNumberOfBallShakes;
+        SetState(S::ShakeBallReglar);
+    } else {
+        SetState(S::ShakeBallFast);
+    }
+}
+
+eng::Routine Page01Script::GiveShakeClueIfNoAction() {
+    co_await eng::Wait(6.0f);
+    Say(mMainSpeechBoxManager, {{"page_01_F_03", 0, 5}});
+}
+
+// ---- Swipes over panel 2 ----
+
+void Page01Script::StartShakeSwipeDetection() {
+    auto* trigger = mUIPanel2->GetComponent<eng::PointerTrigger>();
+    if (!trigger) return;
+    eng::Ref<Page01Script> self(this);
+    mMouseDetectionDownEntry = trigger->Add(eng::PointerEventType::Down, [self](const eng::PointerEvent& e) {
+        if (self) self->ShakeSwipeDetectionPointerDown(e);
+    });
+    mMouseDetectionUpEntry = trigger->Add(eng::PointerEventType::Up, [self](const eng::PointerEvent& e) {
+        if (self) self->ShakeSwipeDetectionPointerUp(e);
+    });
+}
+
+void Page01Script::StopShakeSwipeDetection() {
+    auto* trigger = mUIPanel2->GetComponent<eng::PointerTrigger>();
+    if (!trigger) return;
+    trigger->Remove(mMouseDetectionDownEntry);
+    trigger->Remove(mMouseDetectionUpEntry);
+}
+
+void Page01Script::ShakeSwipeDetectionPointerDown(const eng::PointerEvent&) {
+    mMouseDetectionCurrentCounter = 0;
+    mMouseDetectionTimeCounter = 0.5f;
+    mMouseDetectionMaxCounter = 0;
+    mStateInShakeDetectionMouseDown = true;
+}
+
+// The first counted shake is regular whatever its strength; a weak swipe only
+// shows the hint, until X shakes are counted and every release is fast.
+void Page01Script::ShakeSwipeDetectionPointerUp(const eng::PointerEvent&) {
+    mStateInShakeDetectionMouseDown = false;
+    float strength = mMouseDetectionMaxCounter;
+    eng::Log::Message("Mouse up, Max shake: " + FloatToString(strength));
+    if (strength < MOUSE_SHAKE_REGULAR_THRESHHOLD && MAX_SHAKES > float(mNumberOfBallShakes)) {
+        if (!mShowShakeHintCO) mShowShakeHintCO = StartRoutine(ShowShakeHint());
+    } else if (strength < MOUSE_SHAKE_FAST_THRESHHOLD && MAX_SHAKES > float(mNumberOfBallShakes)) {
+        ++mNumberOfBallShakes;
+        SetState(S::ShakeBallReglar);
+    } else if (mNumberOfBallShakes == 0) {
+        mNumberOfBallShakes = 1;
+        SetState(S::ShakeBallReglar);
+    } else {
+        SetState(S::ShakeBallFast);
+    }
+}
+
+// The axes are the pointer's speed in canvas heights per second, each frame
+// weighted by its length against a 1/60 s frame, so that the sum of their
+// squares over a window measures a swipe alike at any frame rate and on any
+// screen. At 60 frames a second an axis is the frame's movement in canvas
+// units divided by 18.
+eng::Vec2 Page01Script::PointerMovementAxes(eng::Vec2 canvasDelta, float frameSeconds) {
+    if (frameSeconds <= 0) return {};
+    float scale = std::sqrt(frameSeconds / POINTER_AXIS_REFERENCE_FRAME) /
+                  (frameSeconds * POINTER_AXIS_UNITS_PER_CANVAS_HEIGHT);
+    return canvasDelta * scale;
+}
+
+// Swipe strength: the largest sum of squared movement over a completed
+// window (the first 0.5 s from the press, then 1 s each). Over the first
+// window, 50 is a steady swipe of about 1390 canvas units a second (a finger
+// moving some 10 cm/s across a phone, a mouse at 1400 px/s on a full-HD
+// window) and 100 one of about 1970.
+void Page01Script::Update() {
+    if (!mStateInShakeDetectionMouseDown) return;
+    eng::World& world = eng::World::Current();
+    mMouseDetectionTimeCounter -= world.DeltaTime();
+    if (mMouseDetectionTimeCounter <= 0) {
+        mMouseDetectionTimeCounter = 1.0f;
+        mMouseDetectionMaxCounter = std::max(mMouseDetectionMaxCounter, mMouseDetectionCurrentCounter);
+        eng::Log::Message("Counter: " + FloatToString(mMouseDetectionCurrentCounter) +
+                          ", max counter: " + FloatToString(mMouseDetectionMaxCounter));
+        mMouseDetectionCurrentCounter = 0;
+    }
+    eng::Vec2 axes = PointerMovementAxes(world.GetInput().PointerDelta(), world.UnscaledDeltaTime());
+    mMouseDetectionCurrentCounter += axes.x * axes.x + axes.y * axes.y;
+}
+
+eng::Routine Page01Script::ShowShakeHint() {
+    eng::Tween in = eng::Tween::Alpha(*mShakeHint, 1.0f, 0.3f);
+    co_await eng::TweenEnd(in.Id());
+    co_await eng::Wait(1.5f);
+    mShowShakeHintCO = {};
+    eng::Tween::Alpha(*mShakeHint, 0.0f, 0.3f);
+}
+
+// ---- The answer ----
+
+void Page01Script::EnterShowBallResults() {
+    HideOnGoingAnimation();
+    mBallText->SetColor(GeneralUtilsScript::GetColorTransparent(mBallText->GetColor()));
+    if (mBallStateEnum == BallStateEnum::ShakedRegular) {
+        mBallText->SetText(eng::Localization::Get("page_01_ball_result_0"));
+        Say(mMainSpeechBoxManager, {{"page_01_G_02", 1, 2}, {"page_01_H_01", 1, 2}});
+    } else {
+        mBallText->SetText(eng::Localization::Get("page_01_ball_result_1"));
+        Say(mMainSpeechBoxManager, {{"page_01_H_03", 1, 5}});
+    }
+    mShowBallResultCO = StartRoutine(ShowBallResultCO());
+}
+
+eng::Routine Page01Script::ShowBallResultCO() {
+    eng::Tween::Alpha(*mBallText, 1.0f, 0.5f);
+    co_await eng::Wait(0.5f);
+    Show(mUIPanel2);
+    co_await eng::Wait(3.0f);
+    mShowBallResultCO = {};
+    // As if panel 2 had been tapped, without a counted tap or a marker.
+    OnUIPress(mUIPanel2);
+}
+
+void Page01Script::OnPanel2PressedWithResult() {
+    if (mShowBallResultCO) mShowBallResultCO.Stop();
+    mShowBallResultCO = {};
+    SetState(S::TurnBallBack);
+}
+
+void Page01Script::OnBallTurnedBack() {
+    if (mBallStateEnum == BallStateEnum::ShakedFast) {
+        SetState(S::PutBallOnTable);
+        return;
+    }
+    mBallStateEnum = BallStateEnum::HeldByAdrian;
+    SetState(S::HoldBall_Idle);
+}
+
+void Page01Script::OnBallOnTable() {
+    mBallStateEnum = BallStateEnum::OnTable;
+    Show(mPanel1Ball2);
+    SaveCheckpoint(1);
+    SetState(S::AdrianIdle);
+}

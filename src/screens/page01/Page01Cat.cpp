@@ -1,0 +1,216 @@
+// Page 1's opening: the panels sliding in and out, the sleeping cat, its
+// jumps between six places, its hints and the sounds of its landings.
+#include "flow/ScreensManager.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+#include "presentation/AudioManager.h"
+#include "presentation/SpeechBoxManager.h"
+#include "screens/page01/Page01Script.h"
+
+using S = Page01Script::SCREEN_STATE;
+using eng::WrapMode;
+
+// ---- Panels ----
+
+void Page01Script::PlacePanelsForEntrance() {
+    for (const PanelPlace& place : PanelPlaces())
+        (this->*place.panel)->SetLocalPosition({place.entrance.x, place.entrance.y, 0});
+}
+
+eng::Routine Page01Script::ShowPanelEnterEffect() {
+    eng::Tween::Alpha(*mTopWhiteLayer, 0.0f, 1.0f);
+    if (mPageCurrentSection == 0) {
+        co_await eng::Wait(2.0f);
+        if (mSpeechBox1Manager) {
+            mSpeechBox1Manager->SetMaxWidth(1520);
+            mSpeechBox1Manager->SetPosition({-700, 220});
+        }
+        Say(mSpeechBox1Manager, {{"page_01_A_01", 0, 5, false}});
+        co_await eng::Wait(2.0f);
+        if (mSpeechBox2Manager) {
+            mSpeechBox2Manager->SetMaxWidth(1520);
+            mSpeechBox2Manager->SetPosition({723, -171});
+        }
+        Say(mSpeechBox2Manager, {{"page_01_A_02", 0, 3, false}});
+        co_await eng::Wait(3.5f);
+    }
+    // The boxes' places for the rest of the page.
+    if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-862.9f, 457.5f});
+    if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({594.97f, 63});
+
+    eng::Tween::MoveLocal(*mPanel1, {0, 0, 0}, 1.0f).SetEase(eng::Ease::OutCubic);
+    co_await eng::Wait(0.4f);
+    for (const PanelPlace& place : PanelPlaces())
+        if (place.panel != &Page01Script::mPanel1)
+            eng::Tween::MoveLocal(*(this->*place.panel), {0, 0, 0}, 1.0f).SetEase(eng::Ease::OutCubic);
+    co_await eng::Wait(1.0f);
+
+    SetState(mPageCurrentSection != 0 ? S::AdrianIdle : S::StartIdle);
+    ScreensManager::Instance()->PauseButtonEnabled(true);
+}
+
+eng::Routine Page01Script::ExitPanelsEffect() {
+    for (const PanelPlace& place : PanelPlaces())
+        eng::Tween::MoveLocal(*(this->*place.panel), {place.exit.x, place.exit.y, 0}, 1.0f)
+            .SetEase(eng::Ease::InCubic)
+            .SetDelay(place.exitDelay);
+    co_await eng::Wait(1.2f);
+    SendScreenFinishedEvent(true, -1, false, true);
+}
+
+// ---- The cat ----
+
+bool Page01Script::CatIsSleeping() const { return mPanel1CatGAF->SequenceName() == "A_Sleep"; }
+
+// The sleeping cat offers only itself; a standing cat offers every other place.
+void Page01Script::EnableCatUICurrentPosition() {
+    bool sleeping = CatIsSleeping();
+    for (const CatSpot& spot : CatSpots()) {
+        bool here = mCatPosition == spot.place;
+        bool enabled = spot.place == CatPositionEnum::A ? !here || sleeping : !sleeping && !here;
+        EnableUI(this->*spot.hotSpot, enabled);
+    }
+}
+
+void Page01Script::ShowBStateSpeech() {
+    if (mCatWasClicked) return;
+    Say(mMainSpeechBoxManager,
+        {{"page_01_B_02", 7, 5}, {"page_01_B_03", 7, 5}, {"page_01_B_02", 7, 5}, {"page_01_B_03", 7, 5}});
+}
+
+void Page01Script::ShowRandomTextBeforeWakeUp() {
+    const char* term = eng::Random::Range(0, 2) == 0 ? "page_01_C_01" : "page_01_C_03";
+    SpeechBubbleTextVO line(term, 10, 5);
+    // mCatPosition is already the target of a jump under way.
+    if (mCatPosition != CatPositionEnum::D) {
+        Say(mSpeechBox1Manager, {line});
+    } else {
+        if (mSpeechBox1Manager) mSpeechBox1Manager->HideSpeech();
+        Say(mSpeechBox2Manager, {line});
+    }
+}
+
+void Page01Script::OnCatATapped() {
+    if (!mStateCatIsClicked) {
+        mStateCatIsClicked = true;
+        ShowRandomTextBeforeWakeUp();
+    }
+    mCatWasClicked = true;
+    CancelSpeechOf(mSpeechBox1Manager);
+    Show(mHintsArrowGAF, false);
+    if (mCatPosition != CatPositionEnum::A) SetState(S::CatGoToA);
+    else if (CatIsSleeping()) SetState(S::CatUp);
+}
+
+void Page01Script::EnterCatUpIdle() {
+    HideOnGoingAnimation();
+    char place = Letter(mCatPosition);
+    if (mCatPosition == CatPositionEnum::D) {
+        ActivateAnimation(mPanel2CatGAF, "D_Stand_Idle", WrapMode::Once);
+        EnableUI(mUIPanel2);
+    } else {
+        mCatStandLoopsCounter = 2;
+    }
+    std::string idle = std::string(1, place) + "_Stand_Idle";
+    if (mCatPosition == CatPositionEnum::C && mCatWalkDirection == WalkDirectionEnum::Right) idle += "_Right";
+    ActivateAnimation(mPanel1CatGAF, idle, WrapMode::Loop);
+    EnableCatUICurrentPosition();
+}
+
+void Page01Script::EnterCatGoTo(CatPositionEnum target) {
+    std::string jump = {Letter(mCatPosition), '_', Letter(target)};
+    bool fromD = mCatPosition == CatPositionEnum::D;
+    ShowONGoingAnimation();
+    StopPanel2HintCO();
+    // At D the cat is seen in panel 2, and the page's lines go to the box beside it.
+    mMainSpeechBoxManager = target == CatPositionEnum::D ? mSpeechBox2Manager : mSpeechBox1Manager;
+    if (target == CatPositionEnum::C)
+        mCatWalkDirection = mCatPosition == CatPositionEnum::A || mCatPosition == CatPositionEnum::B
+                                ? WalkDirectionEnum::Left
+                                : WalkDirectionEnum::Right;
+    // The jump keeps the clip's wrap mode: after a stand idle it loops, and
+    // its end is reported after the first pass all the same.
+    ActivateAnimation(mPanel1CatGAF, jump, mPanel1CatGAF->GetWrapMode());
+    if (target == CatPositionEnum::D || fromD) ActivateAnimation(mPanel2CatGAF, jump, WrapMode::Once);
+    mCatPosition = target;
+    StartRoutine(PlayCatJumpSounds(jump));
+    ShowRandomTextBeforeWakeUp();
+}
+
+void Page01Script::OnCatJumpEnded(char target) {
+    if (target == 'E') Say(mMainSpeechBoxManager, {{"page_01_C_02", 0, 5}, {"page_01_C_03", 7, 5}});
+    if (target == 'D') {
+        StopPanel2HintCO();
+        mPanel2ClickHintCO = StartRoutine(Panel2ClickHintCO());
+    }
+    SetState(S::CatUpIdle);
+}
+
+void Page01Script::KnockBallDown() {
+    mMainSpeechBoxManager = mSpeechBox1Manager;
+    SetState(S::BallFall);
+    StopPanel2HintCO();
+    Show(mHintsArrowGAF, false);
+}
+
+// The cat is out of the window: panel 2 shows Adrian's side of the room now.
+void Page01Script::OnCatFallEnded() {
+    Show(mPanel2AndrianGAF);
+    Show(mPanel2CatGAF, false);
+    mBallStateEnum = BallStateEnum::OnFloor;
+    Show(mPanel1Ball1);
+    int adrianOrder = mPanel1AndrianGAF->DrawOrder();
+    mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
+    mPanel1CatGAF->SetDrawOrder(adrianOrder);
+    Refresh(mPanel1AndrianGAF);
+    Refresh(mPanel1CatGAF);
+    SetState(S::AdrianIdle);
+}
+
+// ---- Hints ----
+
+void Page01Script::ShowHintArrow(const char* sequence) {
+    Show(mHintsArrowGAF);
+    ActivateAnimation(mHintsArrowGAF, sequence, WrapMode::Once);
+}
+
+eng::Routine Page01Script::CatClickHintCO() {
+    int counter = 30;
+    do {
+        co_await eng::Wait(1.0f);
+        --counter;
+    } while (counter > 0);
+    if (!mCatWasClicked) ShowHintArrow("Arrow_Down");
+}
+
+eng::Routine Page01Script::Panel2ClickHintCO() {
+    int counter = 2;
+    do {
+        co_await eng::Wait(1.0f);
+        --counter;
+    } while (counter > 0);
+    if (mCatPosition == CatPositionEnum::D) ShowHintArrow("Arrow_Down_Panel02");
+    mPanel2ClickHintCO = {};
+}
+
+// Also takes away the cat hint's arrow.
+void Page01Script::StopPanel2HintCO() {
+    if (mPanel2ClickHintCO) {
+        mPanel2ClickHintCO.Stop();
+        Show(mHintsArrowGAF, false);
+        mPanel2ClickHintCO = {};
+    }
+    if (mHintsArrowGAF->IsPlaying()) Show(mHintsArrowGAF, false);
+}
+
+// Runs its timetable to the end, whatever the cat does meanwhile.
+eng::Routine Page01Script::PlayCatJumpSounds(std::string animation) {
+    for (const JumpSounds& row : CatJumpSounds()) {
+        if (row.jump != animation) continue;
+        for (int i = 0; i < row.count; ++i) {
+            co_await eng::Wait(row.waits[i]);
+            PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
+        }
+        co_return;
+    }
+}

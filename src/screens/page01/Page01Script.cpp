@@ -1,0 +1,402 @@
+// Page 1's set-up, its start and the state machine: every state's entry
+// actions are in the one switch of SetState.
+#include "screens/page01/Page01Script.h"
+
+#include "analytics/AnalyticsUtils.h"
+#include "platform/Fields.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+#include "presentation/AudioManager.h"
+#include "presentation/SpeechBoxManager.h"
+
+using S = Page01Script::SCREEN_STATE;
+using eng::WrapMode;
+
+const char* Page01Script::StateName(SCREEN_STATE state) {
+    static const char* const NAMES[] = {
+        "None",
+        "ShowPanel1",
+        "StartIdle",
+        "CatUp",
+        "CatUpIdle",
+        "CatGoToA",
+        "CatGoToB",
+        "CatGoToC",
+        "CatGoToD",
+        "CatGoToE",
+        "CatGoToF",
+        "BallFall",
+        "AdrianIdle",
+        "AdrianGoToB",
+        "AdrianGoToC",
+        "AdrianGoToD",
+        "AdrianGoToE",
+        "AdrianGoToF",
+        "AdrianGoToG",
+        "PickBall",
+        "HoldBall_Idle",
+        "ShakeBallReglar",
+        "ShakeBallFast",
+        "PutBallOnTable",
+        "CoffeeTakeCup",
+        "CoffeePressButton",
+        "CoffeeDrawer",
+        "CoffeeTakeSpon",
+        "CoffeeDrink",
+        "BasketSitDown",
+        "AdrianBasketIdle",
+        "HandleBasket",
+        "OpenDoor",
+        "TurnBallToSeeResult",
+        "TurnBallBack",
+        "ShowBallResults",
+        "ExitPanelsEffect",
+    };
+    int index = int(state);
+    return index >= 0 && index < int(std::size(NAMES)) ? NAMES[index] : "?";
+}
+
+void Page01Script::Bind(eng::Fields& f) {
+    f.Component("mPanel1AndrianGAF", mPanel1AndrianGAF);
+    f.Component("mPanel1CatGAF", mPanel1CatGAF);
+    f.Component("mHintsArrowGAF", mHintsArrowGAF);
+    f.Component("mPanel2CatGAF", mPanel2CatGAF);
+    f.Component("mPanel2AndrianGAF", mPanel2AndrianGAF);
+    f.Component("mPanel3AndrianGAF", mPanel3AndrianGAF);
+    f.Component("mPanel4AndrianGAF", mPanel4AndrianGAF);
+    f.Component("mPanel5GAF", mPanel5GAF);
+    f.Component("mPanel6GAF", mPanel6GAF);
+    f.Object("mUICatA", mUICatA);
+    f.Object("mUICatB", mUICatB);
+    f.Object("mUICatC", mUICatC);
+    f.Object("mUICatD", mUICatD);
+    f.Object("mUICatE", mUICatE);
+    f.Object("mUICatF", mUICatF);
+    f.Object("mUIAndrianB", mUIAndrianB);
+    f.Object("mUIAndrianC", mUIAndrianC);
+    f.Object("mUIAndrianD", mUIAndrianD);
+    f.Object("mUIAndrianE", mUIAndrianE);
+    f.Object("mUIAndrianF", mUIAndrianF);
+    f.Object("mUIAndrianG", mUIAndrianG);
+    f.Object("mUICoffieeCup", mUICoffieeCup);
+    f.Object("mUICoffieButton", mUICoffieButton);
+    f.Object("mUICoffeeDrawer", mUICoffeeDrawer);
+    f.Object("mUICoffeeDrink", mUICoffeeDrink);
+    f.Object("mUIPanel2", mUIPanel2);
+    f.Object("mUIPanel3", mUIPanel3);
+    f.Object("mUIPanel5", mUIPanel5);
+    f.Object("mUIPanel6", mUIPanel6);
+    f.Object("mUIBasket", mUIBasket);
+    f.Object("mPanel3Shirt1", mPanel3Shirt1);
+    f.Object("mPanel3Shirt2", mPanel3Shirt2);
+    f.Object("mPanel1", mPanel1);
+    f.Object("mPanel2", mPanel2);
+    f.Object("mPanel3", mPanel3);
+    f.Object("mPanel4", mPanel4);
+    f.Object("mPanel5", mPanel5);
+    f.Object("mPanel6", mPanel6);
+    f.Object("mPanel1Ball1", mPanel1Ball1);
+    f.Object("mPanel1Ball2", mPanel1Ball2);
+    f.Component("mBallText", mBallText);
+    f.Component("mTopWhiteLayer", mTopWhiteLayer);
+    f.Component("mShakeHint", mShakeHint);
+}
+
+void Page01Script::OnCreate() {
+    mPageIndex = 1;
+    InitBaseScript();
+
+    // The clips and the page go with the same scene; the weak reference only
+    // guards the order in which they are destroyed.
+    eng::Ref<Page01Script> self(this);
+    mPanel1AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
+        if (self) self->OnPanel1AdrianClipStopped(c);
+    });
+    mPanel3AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
+        if (self) self->OnPanel3AdrianClipStopped(c);
+    });
+    mPanel1CatGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
+        if (self) self->OnPanel1CatClipStopped(c);
+    });
+    mHintsArrowGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
+        if (self) self->OnHintsArrowClipStopped(c);
+    });
+    mPanel4AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
+        if (self) self->OnPanel4AdrianClipStopped(c);
+    });
+
+    Show(mHintsArrowGAF, false);
+    // The page starts under opaque white, which the entrance fades away.
+    mTopWhiteLayer->SetColor({1, 1, 1, 1});
+    mShakeHint->SetColor({1, 1, 1, 0});
+    StartCommon();
+}
+
+void Page01Script::OnStartScreen() {
+    HandleMarksOnUI();
+    TurnOffAllMarks();
+
+    ActivateAnimation(mPanel4AndrianGAF, "B_D", WrapMode::Once, false);
+    ActivateAnimation(mPanel5GAF, "Dark_Key", WrapMode::Once, false);
+    ActivateAnimation(mPanel5GAF, "B_Wake_E", WrapMode::Once, false);
+    ActivateAnimation(mPanel6GAF, "B_Wake_E", WrapMode::Once, false);
+
+    mMainSpeechBoxManager = mSpeechBox1Manager;
+    mBallText->SetText("");
+    Show(mPanel1Ball1, false);
+    Show(mPanel1Ball2, false);
+    Show(mPanel2AndrianGAF, false);
+
+    if (mPageCurrentSection == 1) {
+        // The ball is on the table and the cat is long gone.
+        ActivateAnimation(mPanel1AndrianGAF, "C_Idle", WrapMode::Loop);
+        ActivateAnimation(mPanel2AndrianGAF, "D_F", WrapMode::Once, false);
+        Show(mPanel1CatGAF, false);
+        Show(mPanel2CatGAF, false);
+        Show(mPanel2AndrianGAF);
+        mAdrianPosition = AdrianPositionEnum::C_Ball;
+        mBallStateEnum = BallStateEnum::OnTable;
+        Show(mPanel1Ball2);
+        mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
+        Refresh(mPanel1AndrianGAF);
+    } else if (mPageCurrentSection == 0) {
+        ActivateAnimation(mPanel1AndrianGAF, "Sleep_Idle", WrapMode::Loop);
+        ActivateAnimation(mPanel1CatGAF, "A_Sleep", WrapMode::Loop);
+        ActivateAnimation(mPanel2CatGAF, "A_D", WrapMode::Once, false);
+        ActivateAnimation(mPanel2AndrianGAF, "A_C", WrapMode::Once, false);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__START);
+    } else {
+        // The page saves no other section.
+        return;
+    }
+    SetState(S::ShowPanel1);
+}
+
+void Page01Script::OnPrepareToCloseScreen() {
+    PageBaseScript::OnPrepareToCloseScreen();
+    StopPanel2HintCO();
+}
+
+void Page01Script::Redirect(SCREEN_STATE requested, SCREEN_STATE target) {
+    mState = requested;
+    SetState(target);
+}
+
+void Page01Script::SetState(SCREEN_STATE newState) {
+    if (newState == mState) return;
+    eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
+
+    using P = AdrianPositionEnum;
+    using W = WalkDirectionEnum;
+    switch (newState) {
+    case S::None:
+        break;
+
+    // The opening and the cat.
+    case S::ShowPanel1:
+        PlacePanelsForEntrance();
+        StartRoutine(ShowPanelEnterEffect());
+        break;
+    case S::StartIdle:
+        Show(mBackgroundUIClickImage);
+        HideOnGoingAnimation();
+        EnableCatUICurrentPosition();
+        ShowBStateSpeech();
+        StartRoutine(CatClickHintCO());
+        break;
+    case S::CatUp:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1CatGAF, std::string(1, Letter(mCatPosition)) + "_Up", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
+        mCatState = CatStateEnum::Standing;
+        break;
+    case S::CatUpIdle:
+        EnterCatUpIdle();
+        break;
+    case S::CatGoToA: EnterCatGoTo(CatPositionEnum::A); break;
+    case S::CatGoToB: EnterCatGoTo(CatPositionEnum::B); break;
+    case S::CatGoToC: EnterCatGoTo(CatPositionEnum::C); break;
+    case S::CatGoToD: EnterCatGoTo(CatPositionEnum::D); break;
+    case S::CatGoToE: EnterCatGoTo(CatPositionEnum::E); break;
+    case S::CatGoToF: EnterCatGoTo(CatPositionEnum::F); break;
+    case S::BallFall:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1CatGAF, "D_Fall", WrapMode::Once);
+        ActivateAnimation(mPanel2CatGAF, "D_Fall", WrapMode::Once);
+        ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_D_Fall);
+        CancelSpeechOf(mSpeechBox2Manager);
+        CancelSpeechOf(mSpeechBox1Manager);
+        Say(mMainSpeechBoxManager, {{"page_01_D_01", 1.5f, 5}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
+        AudioManager::Instance()->SwitchBackgroundMusic(AudioManager::Music_page01_background_music2);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__CAT_OUT_OF_WINDOW);
+        break;
+
+    // Adrian's hub and his walks.
+    case S::AdrianIdle:
+        if (mStateNeedToSitDownForBasket) {
+            mStateNeedToSitDownForBasket = false;
+            return Redirect(newState, S::BasketSitDown);
+        }
+        EnterAdrianIdle();
+        break;
+    case S::AdrianGoToB:
+        mAdrianWalkDirection =
+            mAdrianPosition == P::F_Records || mAdrianPosition == P::G_Basket ? W::Right : W::Left;
+        ShowONGoingAnimation();
+        WalkTo(P::B_Computer);
+        break;
+    case S::AdrianGoToC:
+        mAdrianWalkDirection =
+            mAdrianPosition == P::D_CoffeeMachine || mAdrianPosition == P::E_Door ? W::Left : W::Right;
+        ShowONGoingAnimation();
+        WalkTo(P::C_Ball);
+        break;
+    case S::AdrianGoToD:
+        ShowONGoingAnimation();
+        // No coffee before the ball is put away: he goes to the ball instead.
+        if (mBallStateEnum != BallStateEnum::OnTable)
+            return Redirect(newState, mAdrianPosition == P::C_Ball ? S::AdrianIdle : S::AdrianGoToC);
+        WalkTo(P::D_CoffeeMachine);
+        if (!mStateAlreadyWentToCoffeeMachine) {
+            mStateAlreadyWentToCoffeeMachine = true;
+            Say(mMainSpeechBoxManager, {{"page_01_I_01", 1, 5}});
+        }
+        break;
+    case S::AdrianGoToE:
+        ShowONGoingAnimation();
+        WalkTo(P::E_Door);
+        break;
+    case S::AdrianGoToF:
+        ShowONGoingAnimation();
+        WalkTo(P::F_Records);
+        break;
+    case S::AdrianGoToG:
+        mAdrianWalkDirection = mAdrianPosition == P::F_Records ? W::Right : W::Left;
+        ShowONGoingAnimation();
+        WalkTo(P::G_Basket);
+        break;
+
+    // The fortune ball.
+    case S::PickBall:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1AndrianGAF, "C_Take_Ball", WrapMode::Once);
+        ActivateAnimation(mPanel2AndrianGAF, "C_Take_Ball", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_C_Take_Ball);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__TOOK_BALL);
+        Show(mPanel1Ball1, false);
+        break;
+    case S::HoldBall_Idle:
+        EnterHoldBallIdle();
+        break;
+    case S::ShakeBallReglar:
+        EnterShakeBall(BallStateEnum::ShakedRegular, "C_Ball_Shake", AudioManager::Sound_page01_C_Ball_Shake);
+        break;
+    case S::ShakeBallFast:
+        EnterShakeBall(BallStateEnum::ShakedFast, "C_Ball_Shake_Fast", AudioManager::Sound_page01_C_Ball_Shake_Fast);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__SHAKE_FAST);
+        break;
+    case S::TurnBallToSeeResult:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1AndrianGAF, "C_Turn_Ball", WrapMode::Once);
+        ActivateAnimation(mPanel2AndrianGAF, "C_Turn_Ball", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_C_Turn_Ball);
+        break;
+    case S::ShowBallResults:
+        EnterShowBallResults();
+        break;
+    case S::TurnBallBack:
+        ShowONGoingAnimation();
+        eng::Tween::Alpha(*mBallText, 0.0f, 0.1f);
+        ActivateAnimation(mPanel1AndrianGAF, "C_Turn_Ball_Back", WrapMode::Once);
+        ActivateAnimation(mPanel2AndrianGAF, "C_Turn_Ball_Back", WrapMode::Once);
+        break;
+    case S::PutBallOnTable:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1AndrianGAF, "C_Put_Ball", WrapMode::Once);
+        ActivateAnimation(mPanel2AndrianGAF, "C_Put_Ball", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_C_Put_Ball);
+        break;
+
+    // The coffee machine.
+    case S::CoffeeTakeCup:
+    case S::CoffeeDrawer:
+    case S::CoffeeTakeSpon:
+        PlayCoffeeStep(newState);
+        break;
+    case S::CoffeePressButton:
+        if (mCoffeeState == CoffeeStateEnum::CupFullDrawerClosed) {
+            ShowONGoingAnimation();
+            Say(mMainSpeechBoxManager, {{"page_01_I_03", 0, 5}});
+            return Redirect(newState, S::AdrianIdle);
+        }
+        PlayCoffeeStep(newState);
+        break;
+    case S::CoffeeDrink:
+        PlayCoffeeStep(newState);
+        AudioManager::Instance()->SwitchBackgroundMusic(AudioManager::Music_page01_background_music3);
+        Say(mMainSpeechBoxManager, {{"page_01_I_05", 7, 5}});
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__DRANK_COFFEE);
+        break;
+
+    // The basket, the door and the way out.
+    case S::BasketSitDown:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel1AndrianGAF, "G_Wake_Sit_Down", WrapMode::Once);
+        ActivateAnimation(mPanel3AndrianGAF, "G_Wake_Sit_Down", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_G_Wake_Sit_Down);
+        break;
+    case S::AdrianBasketIdle:
+        EnterAdrianBasketIdle();
+        break;
+    case S::HandleBasket:
+        EnterHandleBasket();
+        break;
+    case S::OpenDoor:
+        ShowONGoingAnimation();
+        if (mBasketState != BasketStateEnum::TookKey) {
+            Say(mMainSpeechBoxManager, {{"page_01_J_01", 0, 5}});
+            mStateIsLookingForKey = true;
+            return Redirect(newState, S::AdrianIdle);
+        }
+        ActivateAnimation(mPanel1AndrianGAF, "E_Out", WrapMode::Once);
+        ActivateAnimation(mPanel6GAF, "E_Out", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page01_E_Out);
+        Say(mMainSpeechBoxManager, {{"page_01_M_01", 0, 5}});
+        mPanel2AndrianGAF->SetDrawOrder(25);
+        Refresh(mPanel2AndrianGAF);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__GOT_OUT);
+        break;
+    case S::ExitPanelsEffect:
+        StartRoutine(ExitPanelsEffect());
+        break;
+    }
+    mState = newState;
+}
+
+// ---- Small helpers ----
+
+void Page01Script::Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines) {
+    if (box) box->ShowSpeech(std::move(lines));
+}
+
+void Page01Script::CancelSpeechOf(SpeechBoxManager* box) {
+    if (box) box->CancelSpeech();
+}
+
+void Page01Script::Show(eng::SceneObject* object, bool show) {
+    if (object) object->SetActive(show);
+}
+
+void Page01Script::Show(eng::Component* component, bool show) {
+    if (component) Show(component->Owner(), show);
+}
+
+// A new drawing-order value is drawn once the object has been switched off and on.
+void Page01Script::Refresh(eng::Component* component) {
+    eng::SceneObject* object = component->Owner();
+    object->SetActive(false);
+    object->SetActive(true);
+}
+
+void Page01Script::PlayPageSound(const std::string& sound) { AudioManager::Instance()->PlaySound(sound); }

@@ -1,0 +1,154 @@
+#pragma once
+// Plays the game headless on the bundled assets, in-process, keeping it alive
+// between script steps so that a test can look at what the player would see;
+// and reads the trace of the run back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessHost.h"
+#include "core/PlayerDataVO.h"
+#include "persistence/ProgressStore.h"
+#include "platform/DataFolder.h"
+#include "platform/World.h"
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/headless/TraceWriter.h"
+
+namespace livegame {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+inline constexpr double FRAME = 1.0 / 60.0;
+
+inline fs::path TempFolder(const std::string& name) {
+    static std::atomic<int> counter{0};
+    fs::path dir = fs::temp_directory_path() /
+                   ("adrian-screens-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A save file holding `lastSavingPoint`, written by the game's own store.
+inline void WriteSave(const fs::path& data, int lastSavingPoint) {
+    eng::DataFolder::SetPath(data);
+    PlayerDataVO progress;
+    progress.general.isFirstTime = false;
+    progress.general.lastSavingPoint = lastSavingPoint;
+    ASSERT_TRUE(SaveProgress(progress));
+}
+
+inline int SavedPoint(const fs::path& data) {
+    eng::DataFolder::SetPath(data);
+    PlayerDataVO progress;
+    LoadProgress(progress, {});
+    return progress.general.lastSavingPoint;
+}
+
+struct Trace {
+    std::vector<json> records;
+
+    static Trace Read(const fs::path& file) {
+        Trace trace;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) trace.records.push_back(json::parse(line));
+        return trace;
+    }
+    std::vector<json> All(const std::string& type, const std::function<bool(const json&)>& match = {}) const {
+        std::vector<json> out;
+        for (auto& r : records)
+            if (r.value("type", "") == type && (!match || match(r))) out.push_back(r);
+        return out;
+    }
+    // Time of the first log line containing `text` at or after `from`; -1 when none.
+    double LogTime(const std::string& text, double from = 0) const {
+        for (auto& r : records)
+            if (r.value("type", "") == "log" && r["t"].get<double>() >= from - 1e-9 &&
+                r.value("text", "").find(text) != std::string::npos)
+                return r["t"].get<double>();
+        return -1;
+    }
+    int LogCount(const std::string& text) const {
+        int n = 0;
+        for (auto& r : records) n += r.value("type", "") == "log" && r.value("text", "").find(text) != std::string::npos;
+        return n;
+    }
+    double SoundTime(const std::string& channel, const std::string& op, const std::string& clip, double from = 0) const {
+        for (auto& r : All("sound"))
+            if (r["channel"] == channel && r["op"] == op && r["t"].get<double>() >= from - 1e-9 &&
+                (clip.empty() || (r["clip"].is_string() && r["clip"] == clip)))
+                return r["t"].get<double>();
+        return -1;
+    }
+};
+
+// The page-1 request ends in page 1 loading or, while the pack has no page 1
+// yet, in the screen flow's missing-scene error.
+inline void ExpectPageRequested(const Trace& trace, int page, double from = 0) {
+    std::string scene = "Page" + std::to_string(page) + "Scene";
+    EXPECT_EQ(trace.LogCount("Page changed from: 0 to: " + std::to_string(page)), 1);
+    bool loads = trace.LogTime("Loading new scene: " + scene, from) >= 0;
+    bool missing = trace.LogTime("Scene " + scene + " is not in the assets; staying on screen 0", from) >= 0;
+    EXPECT_TRUE(loads != missing) << scene << " loads: " << loads << ", missing: " << missing;
+}
+
+// The game of one test, kept alive between script steps so that the test can
+// look at what the player would see.
+class LiveGame {
+public:
+    explicit LiveGame(const fs::path& data)
+        : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data)), mRunner(mHost, mTrace) {
+        std::string error;
+        mStarted = mHost.Start(error);
+        EXPECT_TRUE(mStarted) << error;
+    }
+
+    void Play(const std::string& script) {
+        ASSERT_TRUE(mStarted);
+        eng::headless::Script parsed;
+        std::string error;
+        ASSERT_TRUE(eng::headless::ParseScript(script, "test script", parsed, error)) << error;
+        ASSERT_EQ(mRunner.Run(parsed), 0) << mRunner.Error();
+    }
+    void Frame() { Play("wait 0.0166667"); }
+    double Time() const { return mTrace.Time(); }
+    Trace ReadTrace() const { return Trace::Read(mWork / "trace.jsonl"); }
+
+    eng::World& World() { return *mHost.GetWorld(); }
+    eng::SceneObject* Object(const std::string& name) { return World().FindAny(name); }
+    template <class T>
+    T* Get(const std::string& name) {
+        eng::SceneObject* object = Object(name);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+
+private:
+    static GameSetup Setup(const fs::path& data) {
+        GameSetup setup;
+        setup.options.headless = true;
+        setup.options.assets = ADRIAN_ASSETS;
+        setup.options.dataDir = data.string();
+        setup.options.seed = 1;
+        return setup;
+    }
+
+    fs::path mWork;
+    eng::headless::TraceWriter mTrace;
+    HeadlessHost mHost;
+    eng::headless::ScriptRunner mRunner;
+    bool mStarted = false;
+};
+
+} // namespace livegame

@@ -1,0 +1,340 @@
+// The title screen, played headless on the bundled assets: the logos or the
+// fade-in, the caption and reset button by the saved position, the break and
+// the title, the introduction and its skip, the reset and the page picker.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LiveGameTestSupport.h"
+#include "platform/Audio.h"
+#include "platform/Localization.h"
+#include "platform/Ui.h"
+#include "presentation/SpeechBoxManager.h"
+
+namespace {
+
+using namespace livegame;
+
+const char* const WAIT_IDLE = "wait-log to:\\sShowIdle 12\n";
+const char* const WAIT_INTRO = "wait-log to:\\sShowIntro 30\n";
+
+// ---- The real binary, end to end ----
+
+TEST(MainScreenBinary, AFreshInstallShowsTheLogosThenPlaysTheIntroductionIntoPageOne) {
+    fs::path work = TempFolder("binary");
+    fs::path data = work / "data";
+    fs::create_directories(data);
+    std::ofstream(work / "script.txt") << WAIT_IDLE << "tap GoGameButton\n"
+                                       << "wait-log Page\\schanged\\sfrom:\\s0\\sto:\\s1 40\nwait 2\n";
+    std::string command = std::string(ADRIAN_BINARY) + " --headless --script " + (work / "script.txt").string() +
+                          " --trace " + (work / "trace.jsonl").string() + " --data-dir " + data.string() +
+                          " --seed 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Trace trace = Trace::Read(work / "trace.jsonl");
+
+    EXPECT_GE(trace.LogTime("There is not saves page - show play button"), 0);
+    EXPECT_EQ(trace.LogCount("There is a saves page"), 0);
+    EXPECT_EQ(trace.LogCount("to: FadeIn"), 0);
+
+    // The states in their order, each once.
+    const char* const states[] = {"from: None to: ShowLogos",         "from: ShowLogos to: ShowIdle",
+                                  "from: ShowIdle to: ShowBreakAnimation", "from: ShowBreakAnimation to: RemoveLogo",
+                                  "from: RemoveLogo to: ShowTitle",    "from: ShowTitle to: ShowIntro"};
+    double previous = 0;
+    std::vector<double> at;
+    for (const char* state : states) {
+        double t = trace.LogTime(std::string("Screen state ") + state, previous);
+        EXPECT_GE(t, previous) << state;
+        EXPECT_EQ(trace.LogCount(std::string("Screen state ") + state), 1) << state;
+        at.push_back(t);
+        previous = t;
+    }
+    // Logos 9 s; title 2.5 s; the introduction 14.4 s and its white-out 1 s.
+    EXPECT_NEAR(at[1] - at[0], 9.0, 3 * FRAME);
+    EXPECT_NEAR(at[5] - at[4], 2.5, 3 * FRAME);
+    double request = trace.LogTime("Page changed from: 0 to: 1");
+    EXPECT_NEAR(request - at[5], 15.4, 3 * FRAME);
+    ExpectPageRequested(trace, 1);
+
+    // The break and the logo on the title art, the break's sound at 0.3.
+    auto clipPlays = trace.All("clip", [](const json& r) { return r["object"] == "BreakingGAF" && r["event"] == "play"; });
+    std::vector<std::string> sequences;
+    for (auto& r : clipPlays) sequences.push_back(r["sequence"]);
+    EXPECT_EQ(sequences, (std::vector<std::string>{"Idle", "Play", "Logo"}));
+    auto breakSound = trace.All("sound", [](const json& r) { return r["clip"] == "00SplashPlay" && r["op"] == "play"; });
+    ASSERT_EQ(breakSound.size(), 1u);
+    EXPECT_EQ(breakSound[0]["channel"], "soundsChannel2");
+    EXPECT_NEAR(breakSound[0]["volume"].get<double>(), 0.3, 1e-3);
+    EXPECT_NEAR(breakSound[0]["t"].get<double>(), at[2], 1e-9);
+    // The music stops with the logo; the intro music and the thunder follow.
+    EXPECT_NEAR(trace.SoundTime("backgroundMusicChannel", "stop", "", at[3]), at[3], 1e-9);
+    EXPECT_NEAR(trace.SoundTime("soundsChannel2", "play", "IntroAnimation"), at[5], 1e-9);
+    EXPECT_NEAR(trace.SoundTime("soundsChannel", "one_shot", "Thunder"), at[5] + 2.0, 2 * FRAME);
+
+    // The three narration lines, the second 3 s after the first, the third at 9.9 s.
+    auto lines = trace.All("log", [](const json& r) { return r["text"] == "Speech queue size is 1"; });
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0]["t"].get<double>() - at[5], 2.4, 2 * FRAME);
+    // The third waits for the second's fade-out if that is still under way.
+    EXPECT_GE(lines[2]["t"].get<double>() - at[5], 9.9 - FRAME);
+    EXPECT_LE(lines[2]["t"].get<double>() - at[5], 9.9 + 0.25 + 3 * FRAME);
+
+    // Nothing of this changes the saved position.
+    for (auto& save : trace.All("save")) EXPECT_EQ(save["lastSavingPoint"], 0);
+}
+
+// ---- Caption and reset button by the saved position ----
+
+struct SavedCase {
+    int lastSavingPoint;
+    const char* captionTerm;
+    bool resetOffered;
+    const char* logLine;
+};
+
+class MainScreenSaved : public testing::TestWithParam<SavedCase> {};
+
+TEST_P(MainScreenSaved, CaptionAndResetButtonFollowTheSavedPosition) {
+    const SavedCase& c = GetParam();
+    fs::path data = TempFolder("saved");
+    if (c.lastSavingPoint != 0) WriteSave(data, c.lastSavingPoint);
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "wait 1\n");
+
+    auto* caption = game.Get<eng::TextLabel>("GoGameText");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->Text(), eng::Localization::Get(c.captionTerm));
+    EXPECT_NE(caption->Text(), c.captionTerm) << "the caption shows its raw term";
+    EXPECT_FLOAT_EQ(caption->GetColor().a, 1.0f);
+
+    eng::SceneObject* reset = game.Object("ResetProgressButtonImage");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->ActiveSelf(), c.resetOffered);
+    if (c.resetOffered) {
+        EXPECT_FLOAT_EQ(reset->GetComponent<eng::UiImage>()->GetColor().a, 1.0f);
+        EXPECT_TRUE(reset->GetComponent<eng::Button>()->mInteractable);
+    }
+    EXPECT_GE(game.ReadTrace().LogTime(c.logLine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, MainScreenSaved,
+    testing::Values(SavedCase{0, "main_page_play", false, "There is not saves page - show play button"},
+                    SavedCase{10, "main_page_continue", false, "There is a saves page - show continue button"},
+                    SavedCase{12, "main_page_continue", true, "There is a saves page - show continue button"},
+                    SavedCase{31, "main_page_continue", true, "There is a saves page - show continue button"},
+                    SavedCase{40, "main_page_continue", true, "There is a saves page - show continue button"}));
+
+TEST(MainScreen, TheResetButtonFadesInAQuarterSecondAfterThePlayButton) {
+    fs::path data = TempFolder("quarter");
+    WriteSave(data, 31);
+    LiveGame game(data);
+    game.Play("wait-log to:\\sShowLogos 2\n");
+    auto* play = game.Get<eng::UiImage>("GoGameButton");
+    auto* reset = game.Get<eng::UiImage>("ResetProgressButtonImage");
+    ASSERT_TRUE(play && reset);
+    double playShown = -1, resetShown = -1;
+    for (int frame = 0; frame < 60 * 12 && resetShown < 0; ++frame) {
+        game.Frame();
+        if (playShown < 0 && play->GetColor().a > 0) playShown = game.Time();
+        if (resetShown < 0 && reset->GetColor().a > 0) resetShown = game.Time();
+        // Neither shows through the black during the logos.
+        if (playShown < 0) {
+            EXPECT_FLOAT_EQ(reset->GetColor().a, 0.0f);
+        }
+    }
+    ASSERT_GE(playShown, 0);
+    ASSERT_GE(resetShown, 0);
+    EXPECT_NEAR(resetShown - playShown, 0.25, 1.5 * FRAME);
+}
+
+// ---- Play, continue, reset ----
+
+TEST(MainScreen, ASavedPositionOnPageThreeGoesStraightToPageThreeAtItsSection) {
+    fs::path data = TempFolder("page3");
+    WriteSave(data, 31);
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s3 10\nwait 2\n");
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("to: ShowIntro"), 0);
+    double title = trace.LogTime("to: ShowTitle");
+    EXPECT_NEAR(trace.LogTime("Page changed from: 0 to: 3") - title, 2.5, 3 * FRAME);
+    ExpectPageRequested(trace, 3);
+    auto started = trace.All("screen", [](const json& r) { return r["index"] == 3; });
+    if (!started.empty()) {
+        EXPECT_EQ(started[0]["section"], 1);
+    }
+    EXPECT_EQ(SavedPoint(data), 31);
+}
+
+TEST(MainScreen, TheFadedResetButtonCannotEraseTheProgressBeingContinued) {
+    fs::path data = TempFolder("stray");
+    WriteSave(data, 31);
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "wait 1\ntap GoGameButton\nwait 1\ntap ResetProgressButtonImage\n" +
+              "wait-log Page\\schanged\\sfrom:\\s0\\sto:\\s3 10\n");
+    EXPECT_EQ(SavedPoint(data), 31);
+    EXPECT_EQ(game.ReadTrace().LogCount("to: ShowIntro"), 0);
+}
+
+TEST(MainScreen, ResetThenPlayForgetsThePositionAndPlaysTheIntroduction) {
+    fs::path data = TempFolder("reset");
+    WriteSave(data, 31);
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "wait 1\ntap ResetProgressButtonImage\n");
+    EXPECT_EQ(SavedPoint(data), 0);
+    Trace trace = game.ReadTrace();
+    auto saves = trace.All("save");
+    ASSERT_FALSE(saves.empty());
+    EXPECT_EQ(saves.back()["lastSavingPoint"], 0);
+    EXPECT_EQ(saves.back()["isFirstTime"], false);
+
+    // The caption fades out and back in as the play line; the button goes.
+    auto* caption = game.Get<eng::TextLabel>("GoGameText");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->Text(), eng::Localization::Get("main_page_continue"));
+    game.Play("wait 0.55\n");
+    EXPECT_EQ(caption->Text(), eng::Localization::Get("main_page_play"));
+    game.Play("wait 0.6\n");
+    EXPECT_FLOAT_EQ(caption->GetColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(game.Get<eng::UiImage>("ResetProgressButtonImage")->GetColor().a, 0.0f);
+    EXPECT_FALSE(game.Get<eng::Button>("ResetProgressButtonImage")->mInteractable);
+
+    game.Play(std::string("tap GoGameButton\n") + WAIT_INTRO + "wait 16\n");
+    trace = game.ReadTrace();
+    ExpectPageRequested(trace, 1);
+    EXPECT_EQ(trace.LogCount("Page changed from: 0 to: 3"), 0);
+}
+
+TEST(MainScreen, TapsOnThePlayButtonCountOnlyWhileItWaits) {
+    fs::path data = TempFolder("taps");
+    LiveGame game(data);
+    // During the logos the black overlay takes the tap.
+    game.Play("wait 2\ntap GoGameButton\nwait 4\ntap GoGameButton\n");
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("Press postion: "), 0);
+    EXPECT_EQ(trace.LogCount("to: ShowBreakAnimation"), 0);
+    // Waiting: the first tap starts the break; a second one finds the state moved on.
+    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait 0.2\ntap GoGameButton\nwait 1\n");
+    trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("Press postion: "), 1);
+    EXPECT_EQ(trace.LogCount("to: ShowBreakAnimation"), 1);
+}
+
+TEST(MainScreen, ThePlayTapShowsTheScreensOwnMarkerWhereTheFingerWas) {
+    fs::path data = TempFolder("marker");
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "tap-at 1000 240\nwait 0.6\n");
+    auto* marker = game.Get<eng::UiImage>("GoodUiClickImage");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->Enabled());
+    eng::CanvasPlacement placement;
+    ASSERT_TRUE(eng::PlaceOnCanvas(*marker->Owner(), placement));
+    EXPECT_NEAR(placement.pivot.x, 1000, 1);
+    EXPECT_NEAR(placement.pivot.y, 240, 1);
+    EXPECT_FLOAT_EQ(marker->Owner()->LocalScale().x, 1.0f);
+    EXPECT_GE(game.ReadTrace().LogTime("Press postion: (1000.0, 240.0)"), 0);
+    game.Play("wait 0.3\n");
+    EXPECT_FLOAT_EQ(marker->GetColor().a, 0.0f);
+    EXPECT_TRUE(marker->Enabled());
+}
+
+// ---- Skipping the introduction ----
+
+class MainScreenSkip : public testing::TestWithParam<double> {};
+
+TEST_P(MainScreenSkip, SkippingEndsTheIntroductionOnceAndLeavesForPageOneASecondLater) {
+    const double skipAt = GetParam();
+    fs::path data = TempFolder("skip");
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO);
+    double intro = game.ReadTrace().LogTime("to: ShowIntro");
+    game.Play("wait " + std::to_string(skipAt) + "\ntap IntroSkipButton\n");
+    double tapped = game.Time();
+
+    // Both narration boxes vanish at once.
+    auto* box1 = game.Get<SpeechBoxManager>("SpeechBox1");
+    auto* box2 = game.Get<SpeechBoxManager>("SpeechBox2");
+    ASSERT_TRUE(box1 && box2);
+    for (auto* box : {box1, box2}) {
+        EXPECT_EQ(box->SpeechTextState(), SpeechTextStateEnum::NotActive);
+        EXPECT_FLOAT_EQ(box->Owner()->Find("SpeechBoxImage")->GetComponent<eng::UiImage>()->GetColor().a, 0.0f);
+    }
+    EXPECT_FALSE(game.Get<eng::Button>("IntroSkipButton")->mInteractable);
+    // The intro music ends with the skip.
+    EXPECT_FALSE(game.Get<eng::AudioChannel>("soundsChannel2")->IsPlaying());
+    bool routineStillRan = skipAt < 14.4 - FRAME;
+    if (routineStillRan) {
+        // The picture whitens for a second before page 1 is asked for.
+        game.Play("wait 0.9\n");
+        EXPECT_EQ(game.ReadTrace().LogCount("Page changed from: 0 to: 1"), 0);
+        auto* lightning = game.Get<eng::SpriteImage>("IntroductionLightning");
+        ASSERT_NE(lightning, nullptr);
+        EXPECT_GT(lightning->GetColor().a, 0.8f);
+    }
+    game.Play("wait 5\n");
+    Trace trace = game.ReadTrace();
+
+    double request = trace.LogTime("Page changed from: 0 to: 1");
+    ExpectPageRequested(trace, 1);
+    if (routineStillRan) {
+        EXPECT_NEAR(request - tapped, 1.0, 2 * FRAME);
+    } else {
+        // Too late to skip: the introduction's own white-out runs to its end.
+        EXPECT_NEAR(request - intro, 15.4, 3 * FRAME);
+    }
+    // No narration line comes after the skip (page 1 may speak once it runs).
+    double nextLine = trace.LogTime("Speech queue size is", tapped + FRAME);
+    EXPECT_TRUE(nextLine < 0 || nextLine > request) << nextLine;
+}
+
+// Before the skip button shows, during the lightning, with both boxes busy,
+// with the third line fading in, just before and just after the routine's end.
+INSTANTIATE_TEST_SUITE_P(Moments, MainScreenSkip, testing::Values(0.3, 2.05, 2.5, 6.0, 9.95, 14.3, 14.6));
+
+TEST(MainScreen, ASecondSkipIsIgnored) {
+    fs::path data = TempFolder("skip2");
+    LiveGame game(data);
+    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO +
+              "wait 3\ntap IntroSkipButton\nwait 0.2\ntap IntroSkipButton\nwait 3\n");
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("Page changed from: 0 to: 1"), 1);
+    EXPECT_EQ(trace.LogCount("Screen 1 finished"), 1);
+}
+
+// ---- The developer page picker ----
+
+TEST(MainScreen, LeavingDuringTheLogosNeverCallsBackIntoTheGoneTitleScreen) {
+    fs::path data = TempFolder("leave");
+    LiveGame game(data);
+    game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage4\nwait 10\n");
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("to: ShowIdle"), 0);
+    EXPECT_GE(trace.LogTime("to: ShowPanelsEnterEffectPart1"), 0);
+}
+
+TEST(MainScreen, ThePagePickerOpensInAnyStateAndLeavesTheSavedPositionAlone) {
+    fs::path data = TempFolder("picker");
+    WriteSave(data, 31);
+    LiveGame game(data);
+    eng::SceneObject* picker = game.Object("DevMenuCanvas");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->ActiveSelf());
+    // During the logos.
+    game.Play("wait 1\ntap DTDevMenuButton\n");
+    EXPECT_TRUE(picker->ActiveSelf());
+    game.Play("tap DevPage4\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s4 2\nwait 1\n");
+    Trace trace = game.ReadTrace();
+    ExpectPageRequested(trace, 4);
+    for (auto& save : trace.All("save")) EXPECT_EQ(save["lastSavingPoint"], 31);
+    EXPECT_EQ(SavedPoint(data), 31);
+    auto started = trace.All("screen", [](const json& r) { return r["index"] == 4; });
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["section"], 0);
+}
+
+} // namespace

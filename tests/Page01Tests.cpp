@@ -1,0 +1,1079 @@
+// Page 1, Adrian's flat, played headless on the bundled assets from the
+// scene "Page1Scene": the opening, the cat, the walks, the fortune ball, the
+// coffee, the door, the basket and the way out, asserted on the trace and on
+// what the player would see.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LiveGameTestSupport.h"
+#include "app/AssetCheck.h"
+#include "overlay/GameMenuCanvasScript.h"
+#include "platform/Localization.h"
+#include "platform/MovieClip.h"
+#include "platform/Ui.h"
+#include "presentation/SpeechBoxManager.h"
+#include "screens/page01/Page01Script.h"
+
+namespace {
+
+using namespace livegame;
+using State = Page01Script::SCREEN_STATE;
+
+// Remembers each line of the overlay's two speech boxes as it begins to show.
+class SpeechProbe : public eng::Behaviour {
+    ENG_COMPONENT(SpeechProbe)
+public:
+    struct Line {
+        double t;
+        int box;
+        std::string term;
+        std::string text;
+    };
+    std::vector<Line> lines;
+
+    void Update() override {
+        auto menus = eng::World::Current().FindComponents<GameMenuCanvasScript>(true);
+        if (menus.empty()) return;
+        SpeechBoxManager* boxes[2] = {menus.front()->mSpeechBox1, menus.front()->mSpeechBox2};
+        for (int i = 0; i < 2; ++i) {
+            if (!boxes[i]) continue;
+            SpeechTextStateEnum state = boxes[i]->SpeechTextState();
+            if (state == SpeechTextStateEnum::FadeIn && mLast[i] != state && !boxes[i]->SpeechBubbleTexts().empty()) {
+                auto* text = boxes[i]->Owner()->FindDescendant("SpeechBoxText")->GetComponent<eng::TextLabel>();
+                lines.push_back({double(eng::World::Current().FrameCount()) / 60.0, i + 1,
+                                 boxes[i]->SpeechBubbleTexts().front().speechText, text->Text()});
+            }
+            mLast[i] = state;
+        }
+    }
+
+private:
+    SpeechTextStateEnum mLast[2] = {SpeechTextStateEnum::NotActive, SpeechTextStateEnum::NotActive};
+};
+
+// One run of the game that starts on page 1's scene, kept alive between
+// script steps.
+class Page1Game {
+public:
+    explicit Page1Game(const fs::path& data)
+        : mWork(TempFolder("p1")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data)), mRunner(mHost, mTrace) {
+        std::string error;
+        mStarted = mHost.Start(error);
+        EXPECT_TRUE(mStarted) << error;
+        if (!mStarted) return;
+        eng::SceneObject* holder = World().CreateObject("SpeechProbe");
+        holder->KeepAcrossLoads();
+        mProbe = holder->AddComponent<SpeechProbe>();
+    }
+
+    void Play(const std::string& script) {
+        ASSERT_TRUE(mStarted);
+        eng::headless::Script parsed;
+        std::string error;
+        ASSERT_TRUE(eng::headless::ParseScript(script, "page 1 script", parsed, error)) << error;
+        ASSERT_EQ(mRunner.Run(parsed), 0) << mRunner.Error();
+    }
+    // Runs until the run's clock reads `t` (whole frames).
+    void RunTo(double t) {
+        long frames = std::lround((t - Time()) * 60.0);
+        if (frames > 0) Play("wait " + std::to_string(double(frames) / 60.0 + 1e-4) + "\n");
+    }
+    double Time() const { return mTrace.Time(); }
+    Trace ReadTrace() const { return Trace::Read(mWork / "trace.jsonl"); }
+
+    eng::World& World() { return *mHost.GetWorld(); }
+    eng::SceneObject* Object(const std::string& name) { return World().FindAny(name); }
+    template <class T>
+    T* Get(const std::string& name) {
+        eng::SceneObject* object = Object(name);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    Page01Script& Page() { return *World().FindComponents<Page01Script>(true).front(); }
+    std::string Sequence(const std::string& clip) { return Get<eng::MovieClip>(clip)->SequenceName(); }
+    bool Active(const std::string& name) { return Object(name)->ActiveSelf(); }
+    eng::Vec3 Position(const std::string& name) { return Object(name)->LocalPosition(); }
+
+    // The lines shown so far, from `from` on.
+    std::vector<SpeechProbe::Line> Lines(double from = 0) const {
+        std::vector<SpeechProbe::Line> out;
+        for (auto& l : mProbe->lines)
+            if (l.t >= from - 1e-9) out.push_back(l);
+        return out;
+    }
+    // When `term` began to show in `box` (at or after `from`), or -1.
+    double LineTime(const std::string& term, int box, double from = 0) const {
+        for (auto& l : Lines(from))
+            if (l.term == term && l.box == box) return l.t;
+        return -1;
+    }
+
+private:
+    static GameSetup Setup(const fs::path& data) {
+        GameSetup setup;
+        setup.options.headless = true;
+        setup.options.assets = ADRIAN_ASSETS;
+        setup.options.dataDir = data.string();
+        setup.options.scene = "Page1Scene";
+        setup.options.seed = 1;
+        return setup;
+    }
+
+    fs::path mWork;
+    eng::headless::TraceWriter mTrace;
+    HeadlessHost mHost;
+    eng::headless::ScriptRunner mRunner;
+    SpeechProbe* mProbe = nullptr;
+    bool mStarted = false;
+};
+
+// ---- Steps of the page, as a player takes them ----
+
+std::string WaitState(const std::string& state, int seconds = 12) {
+    return "wait-log to:\\s" + state + "$ " + std::to_string(seconds) + "\n";
+}
+const std::string START_IDLE = WaitState("StartIdle");
+const std::string WAKE_CAT = "tap UICatA\n" + WaitState("CatUpIdle");
+std::string CatTo(char place) { return std::string("tap UICat") + place + "\n" + WaitState("CatUpIdle"); }
+const std::string KNOCK_BALL = "tap UIPanel2\n" + WaitState("AdrianIdle");
+std::string WalkTo(char place) { return std::string("tap UIAndrian") + place + "\n" + WaitState("AdrianIdle"); }
+const std::string PICK_UP = "tap UIPanel2\n" + WaitState("HoldBall_Idle");
+const std::string TO_BALL_HELD = START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL + WalkTo('C') + PICK_UP;
+
+// Swipes from the middle of panel 2 (canvas units, seconds), and device jolts (g²).
+const std::string WEAK_SWIPE = "drag UIPanel2 -300 0 1.0\n";        // about 300 units a second
+const std::string GENTLE_SWIPE = "drag UIPanel2 -1400 -700 1.0\n";  // about 1570 units a second
+const std::string BRISK_SWIPE = "drag UIPanel2 -1500 -800 0.6\n";   // about 2830 units a second
+const std::string STILL_PRESS = "drag UIPanel2 0 0 0.4\n";
+const std::string VIOLENT_SHAKE = "shake 9\n";
+const std::string STRONG_SHAKE = "shake 4\n";
+const std::string GENTLE_SHAKE = "shake 2.6\n";
+
+// From a shake to Adrian holding the ball again (a regular shake) or the ball
+// on the table (a fast one); panel 2 is tapped as soon as it takes the tap.
+const std::string AFTER_REGULAR = WaitState("ShowBallResults") + "wait 0.6\ntap UIPanel2\n" + WaitState("HoldBall_Idle");
+const std::string AFTER_FAST = WaitState("ShowBallResults") + "wait 0.6\ntap UIPanel2\n" + WaitState("AdrianIdle");
+const std::string TO_BALL_ON_TABLE = TO_BALL_HELD + BRISK_SWIPE + AFTER_REGULAR + BRISK_SWIPE + AFTER_FAST;
+
+const std::string COFFEE = "tap UICoffieeCup\n" + WaitState("AdrianIdle") + "tap UICoffieButton\n" +
+                           WaitState("AdrianIdle") + "tap UICoffeeDrawer\n" + WaitState("AdrianIdle") +
+                           "tap UICoffeeDrawer\n" + WaitState("AdrianIdle") + "tap UICoffeeDrink\n" +
+                           WaitState("AdrianIdle");
+const std::string BASKET = "tap UIPanel3\n" + WaitState("AdrianBasketIdle") + "tap UIPanel3\n" +
+                           WaitState("AdrianBasketIdle") + "tap UIPanel3\n" + WaitState("AdrianBasketIdle") +
+                           "tap UIPanel5\n" + WaitState("AdrianIdle");
+
+constexpr double TOLERANCE = 2.5 * FRAME;
+// A box that is showing a line lets it fade out (0.25 s) before the next one.
+constexpr double AFTER_A_FADE = 0.25 + 4 * FRAME;
+
+template <class Case>
+std::string NameOf(const testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
+double StartOf(const Trace& trace) { return trace.LogTime("Screen state from: None to: ShowPanel1"); }
+double StateTime(const Trace& trace, const std::string& state, double from = 0) {
+    return trace.LogTime("to: " + state, from);
+}
+std::vector<double> Times(const std::vector<json>& records) {
+    std::vector<double> out;
+    for (auto& r : records) out.push_back(r["t"].get<double>());
+    return out;
+}
+std::vector<json> ClipPlays(const Trace& trace, const std::string& object, const std::string& sequence) {
+    return trace.All("clip", [&](const json& r) {
+        return r["object"] == object && r["event"] == "play" && r["sequence"] == sequence;
+    });
+}
+std::vector<double> OneShots(const Trace& trace, const std::string& clip, double from, double to) {
+    return Times(trace.All("sound", [&](const json& r) {
+        double t = r["t"].get<double>();
+        return r["channel"] == "soundsChannel" && r["op"] == "one_shot" && r["clip"] == clip && t >= from - 1e-9 &&
+               t < to - 1e-9;
+    }));
+}
+std::vector<int> Milestones(const Trace& trace) {
+    std::vector<int> ids;
+    for (auto& r : trace.All("analytics", [](const json& r) { return r["name"] == "GameFlow"; }))
+        ids.push_back(r["params"]["eventId"]["value"].get<int>());
+    return ids;
+}
+std::vector<int> SavedPoints(const Trace& trace) {
+    std::vector<int> points;
+    for (auto& r : trace.All("save")) points.push_back(r["lastSavingPoint"].get<int>());
+    return points;
+}
+
+// ---- The opening ----
+
+TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
+    fs::path data = TempFolder("p1-open");
+    Page1Game game(data);
+    game.Play("wait 0.2\n");
+    double t0 = StartOf(game.ReadTrace());
+    ASSERT_GE(t0, 0);
+    const eng::Vec3 panel1Entrance{1.46f, -2.4f, 0}, panel2Entrance{0, 7, 0};
+    EXPECT_EQ(game.Position("Panel1"), panel1Entrance);
+    EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{-6, 0, 0}));
+    EXPECT_EQ(game.Position("Panel5"), (eng::Vec3{12, 0, 0}));
+    EXPECT_GT(game.Get<eng::SpriteImage>("TopWhiteLayer")->GetColor().a, 0.5f);
+    EXPECT_FALSE(game.Active("PauseButton"));
+
+    game.RunTo(t0 + 1.1);
+    EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("TopWhiteLayer")->GetColor().a, 0.0f);
+    game.RunTo(t0 + 7.45);
+    EXPECT_EQ(game.Position("Panel1"), panel1Entrance) << "panel 1 moved before 7.5 s";
+    game.RunTo(t0 + 7.6);
+    EXPECT_NE(game.Position("Panel1"), panel1Entrance);
+    game.RunTo(t0 + 7.85);
+    EXPECT_EQ(game.Position("Panel2"), panel2Entrance) << "panel 2 moved before 7.9 s";
+    game.RunTo(t0 + 8.0);
+    EXPECT_NE(game.Position("Panel2"), panel2Entrance);
+    game.RunTo(t0 + 8.85);
+    EXPECT_FALSE(game.Active("PauseButton"));
+    game.RunTo(t0 + 9.0);
+    for (const char* panel : {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"})
+        EXPECT_EQ(game.Position(panel), (eng::Vec3{0, 0, 0})) << panel;
+    EXPECT_TRUE(game.Active("PauseButton"));
+
+    game.RunTo(t0 + 17);
+    Trace trace = game.ReadTrace();
+    EXPECT_NEAR(StateTime(trace, "StartIdle") - t0, 8.9, TOLERANCE);
+    EXPECT_NEAR(game.LineTime("page_01_A_01", 1) - t0, 2.0, TOLERANCE);
+    EXPECT_NEAR(game.LineTime("page_01_A_02", 2) - t0, 4.0, TOLERANCE);
+    // Adrian talks in his sleep, 7 s after the page begins to wait.
+    EXPECT_NEAR(game.LineTime("page_01_B_02", 1) - t0, 8.9 + 7.0, TOLERANCE);
+    for (auto& line : game.Lines()) EXPECT_EQ(line.text, eng::Localization::Get(line.term));
+    EXPECT_NE(game.Lines().front().text, "page_01_A_01");
+    // Only the sleeping cat can be tapped.
+    EXPECT_TRUE(game.Active("UICatA"));
+    for (const char* spot : {"UICatB", "UICatC", "UICatD", "UICatE", "UICatF", "UIAndrianB", "UIPanel2"})
+        EXPECT_FALSE(game.Active(spot)) << spot;
+    EXPECT_EQ(Milestones(trace), std::vector<int>{5});
+}
+
+// ---- The cat ----
+
+struct HintCase {
+    const char* name;
+    const char* beforeHint;  // what the player does in the first 30 s
+    bool arrow;
+};
+
+class Page01CatHint : public testing::TestWithParam<HintCase> {};
+
+TEST_P(Page01CatHint, TheArrowPointsAtTheCatAfterThirtySecondsUnlessItWasTapped) {
+    const HintCase& c = GetParam();
+    fs::path data = TempFolder("p1-hint");
+    Page1Game game(data);
+    game.Play(START_IDLE + c.beforeHint);
+    double idle = StateTime(game.ReadTrace(), "StartIdle");
+    game.RunTo(idle + 36);
+    Trace trace = game.ReadTrace();
+    auto down = ClipPlays(trace, "HintsArrowGAF", "Arrow_Down");
+    if (!c.arrow) {
+        EXPECT_TRUE(down.empty());
+        EXPECT_FALSE(game.Active("HintsArrowGAF"));
+        return;
+    }
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_NEAR(down.front()["t"].get<double>() - idle, 30.0, TOLERANCE);
+    EXPECT_TRUE(game.Active("HintsArrowGAF"));
+    // The arrow goes on pointing until the cat is tapped.
+    EXPECT_EQ(game.Sequence("HintsArrowGAF"), "Arrow_Idle");
+    EXPECT_EQ(game.Get<eng::MovieClip>("HintsArrowGAF")->GetWrapMode(), eng::WrapMode::Loop);
+    game.Play("tap UICatA\nwait 0.1\n");
+    EXPECT_FALSE(game.Active("HintsArrowGAF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Page01CatHint,
+                         testing::Values(HintCase{"Untouched", "", true},
+                                         HintCase{"TappedAfterTwentySeconds", "wait 20\ntap UICatA\n", false}),
+                         NameOf<HintCase>);
+
+// Each jump plays the cat's landing sounds on its own timetable.
+TEST(Page01Cat, JumpSoundsFollowTheirTimetable) {
+    struct Jump {
+        char to;
+        std::vector<double> sounds;  // seconds after the jump starts
+    };
+    const Jump route[] = {
+        {'B', {}},               // A_B makes no sound
+        {'D', {3.0, 4.8}},       // B_D
+        {'F', {0.0}},            // D_F: on the next frame
+        {'D', {1.8, 2.6, 3.0}},  // F_D
+        {'E', {0.0}},            // D_E
+        {'C', {0.1}},            // E_C
+        {'E', {2.6}},            // C_E
+        {'D', {0.2, 0.6}},       // E_D
+        {'A', {0.0, 0.4}},       // D_A
+        {'E', {3.8}},            // A_E
+        {'F', {0.6}},            // E_F
+        {'E', {1.8}},            // F_E
+        {'B', {0.1}},            // E_B
+        {'E', {5.9}},            // B_E
+    };
+    fs::path data = TempFolder("p1-jumps");
+    Page1Game game(data);
+    std::string script = START_IDLE + WAKE_CAT;
+    for (auto& j : route) script += CatTo(j.to);
+    game.Play(script);
+    Trace trace = game.ReadTrace();
+    std::vector<double> starts;
+    char at = 'A';
+    for (auto& j : route) {
+        double start = StateTime(trace, std::string("CatGoTo") + j.to, starts.empty() ? 0 : starts.back() + FRAME);
+        ASSERT_GE(start, 0) << at << "_" << j.to;
+        starts.push_back(start);
+        at = j.to;
+    }
+    starts.push_back(game.Time() + 1);
+    at = 'A';
+    for (size_t i = 0; i < std::size(route); ++i) {
+        std::string jump = std::string{at, '_', route[i].to};
+        std::vector<double> heard = OneShots(trace, "Cat_Jumps_Air", starts[i], starts[i + 1]);
+        ASSERT_EQ(heard.size(), route[i].sounds.size()) << jump;
+        for (size_t k = 0; k < heard.size(); ++k)
+            EXPECT_NEAR(heard[k] - starts[i], std::max(route[i].sounds[k], FRAME), TOLERANCE) << jump << " sound " << k;
+        at = route[i].to;
+    }
+}
+
+struct StandCase {
+    const char* name;
+    std::string route;  // jumps before the one to C
+    const char* idle;
+};
+
+class Page01CatAtC : public testing::TestWithParam<StandCase> {};
+
+TEST_P(Page01CatAtC, TheCatStandsAtCFacingTheWayItCame) {
+    const StandCase& c = GetParam();
+    fs::path data = TempFolder("p1-c");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + c.route + CatTo('C'));
+    EXPECT_EQ(game.Sequence("Panel1CatGAF"), c.idle);
+    EXPECT_EQ(game.Page().State(), State::CatUpIdle);
+    // A standing cat offers every place but its own.
+    EXPECT_FALSE(game.Active("UICatC"));
+    for (const char* spot : {"UICatA", "UICatB", "UICatD", "UICatE", "UICatF"}) EXPECT_TRUE(game.Active(spot)) << spot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Page01CatAtC,
+                         testing::Values(StandCase{"FromA", "", "C_Stand_Idle"},
+                                         StandCase{"FromB", CatTo('B'), "C_Stand_Idle"},
+                                         StandCase{"FromD", CatTo('D'), "C_Stand_Idle_Right"},
+                                         StandCase{"FromE", CatTo('E'), "C_Stand_Idle_Right"},
+                                         StandCase{"FromF", CatTo('F'), "C_Stand_Idle_Right"}),
+                         NameOf<StandCase>);
+
+TEST(Page01Cat, AtDTheLinesGoToBoxTwoAndTheArrowPointsAtPanelTwo) {
+    fs::path data = TempFolder("p1-d");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + "tap UICatD\n");
+    double jump = game.Time();
+    game.Play(WaitState("CatUpIdle") + "wait 3\n");
+    Trace trace = game.ReadTrace();
+    double landed = StateTime(trace, "CatUpIdle", jump);
+    // The random line waits 10 s, in box 2 beside the cat.
+    game.RunTo(jump + 10.5);
+    auto lines = game.Lines(jump);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().box, 2);
+    EXPECT_TRUE(lines.front().term == "page_01_C_01" || lines.front().term == "page_01_C_03") << lines.front().term;
+    EXPECT_NEAR(lines.front().t - jump, 10.0, TOLERANCE);
+    auto arrow = ClipPlays(game.ReadTrace(), "HintsArrowGAF", "Arrow_Down_Panel02");
+    ASSERT_EQ(arrow.size(), 1u);
+    EXPECT_NEAR(arrow.front()["t"].get<double>() - landed, 2.0, TOLERANCE);
+    EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_Stand_Idle");
+    EXPECT_TRUE(game.Active("UIPanel2"));
+    // A jump away takes the arrow with it.
+    game.Play("tap UICatC\nwait 0.1\n");
+    EXPECT_FALSE(game.Active("HintsArrowGAF"));
+    EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_C");
+}
+
+TEST(Page01Cat, AJumpAwayFromDWithinTwoSecondsStopsTheHint) {
+    fs::path data = TempFolder("p1-d-away");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "wait 1\n" + CatTo('C') + "wait 3\n");
+    EXPECT_TRUE(ClipPlays(game.ReadTrace(), "HintsArrowGAF", "Arrow_Down_Panel02").empty());
+    EXPECT_FALSE(game.Active("HintsArrowGAF"));
+}
+
+TEST(Page01Cat, LandingAtEShowsItsTwoLines) {
+    fs::path data = TempFolder("p1-e");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + CatTo('E'));
+    double landed = StateTime(game.ReadTrace(), "CatUpIdle", StateTime(game.ReadTrace(), "CatGoToE"));
+    game.RunTo(landed + 14);
+    double first = game.LineTime("page_01_C_02", 1, landed - FRAME);
+    EXPECT_NEAR(first - landed, 0.0, TOLERANCE);
+    // Shown 5 s between 0.25 s fades, then 7 s of waiting.
+    EXPECT_NEAR(game.LineTime("page_01_C_03", 1, first) - first, 0.25 + 5 + 0.25 + 7, 3 * TOLERANCE);
+}
+
+TEST(Page01Cat, KnockingTheBallDownWakesAdrian) {
+    fs::path data = TempFolder("p1-fall");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "tap UIPanel2\nwait 0.05\n");
+    EXPECT_EQ(game.Page().State(), State::BallFall);
+    EXPECT_EQ(game.Sequence("Panel1CatGAF"), "D_Fall");
+    EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_Fall");
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "Wake_Up");
+    game.Play(WaitState("AdrianIdle"));
+    Trace trace = game.ReadTrace();
+    EXPECT_GE(trace.SoundTime("backgroundMusicChannel", "play", "background_music2"), 0);
+    EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", "D_Fall"), 0);
+    EXPECT_TRUE(game.Active("Panel2AndrianGAF"));
+    EXPECT_FALSE(game.Active("Panel2CatGAF"));
+    EXPECT_TRUE(game.Active("Panel1Ball1"));
+    EXPECT_FALSE(game.Active("Panel1Ball2"));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "A_Idle");
+    for (const char* spot : {"UIAndrianB", "UIAndrianC", "UIAndrianD", "UIAndrianF"}) EXPECT_TRUE(game.Active(spot)) << spot;
+    for (const char* spot : {"UIAndrianE", "UIAndrianG", "UIBasket", "UIPanel2", "UICatA"})
+        EXPECT_FALSE(game.Active(spot)) << spot;
+    EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8}));
+    // The page's own lines after the crash, in box 1.
+    double fall = StateTime(trace, "BallFall");
+    game.RunTo(fall + 5);
+    EXPECT_NEAR(game.LineTime("page_01_D_01", 1, fall) - fall, 1.5, TOLERANCE);
+}
+
+// ---- Taps that change nothing ----
+
+struct IdleTapCase {
+    const char* name;
+    std::string reach;  // brings the page to the moment of the tap
+    const char* tap;
+    const char* hit;    // what the finger lands on; empty: nothing
+};
+
+class Page01IgnoredTap : public testing::TestWithParam<IdleTapCase> {};
+
+TEST_P(Page01IgnoredTap, TheTapMovesThePageNowhere) {
+    const IdleTapCase& c = GetParam();
+    fs::path data = TempFolder("p1-ignored");
+    if (std::string(c.name).rfind("Resumed", 0) == 0) WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(c.reach);
+    State before = game.Page().State();
+    int changes = game.ReadTrace().LogCount("Screen state from: ");
+    game.Play(std::string("tap ") + c.tap + "\nwait 0.05\n");
+    EXPECT_EQ(game.Page().State(), before) << Page01Script::StateName(game.Page().State());
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("Screen state from: "), changes);
+    json tap = trace.All("tap").back();
+    if (*c.hit) EXPECT_EQ(tap["hit"], c.hit);
+    else EXPECT_TRUE(tap["hit"].is_null()) << tap.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Page01IgnoredTap,
+    testing::Values(IdleTapCase{"TheStandingCatsOwnPlace", START_IDLE + WAKE_CAT, "UICatA", "BackgroundImage"},
+                    IdleTapCase{"TheCatsPlaceAtD", START_IDLE + WAKE_CAT + CatTo('D'), "UICatD", "BackgroundImage"},
+                    IdleTapCase{"PanelTwoWhileTheBallIsHeld", TO_BALL_HELD, "UIPanel2", "UIPanel2"},
+                    IdleTapCase{"ACatPlaceDuringAJump", START_IDLE + WAKE_CAT + "tap UICatE\nwait 0.5\n", "UICatB", ""},
+                    IdleTapCase{"AWalkingTargetDuringAWalk",
+                                START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL + "tap UIAndrianF\nwait 0.3\n",
+                                "UIAndrianB", ""},
+                    IdleTapCase{"ResumedPanelTwoWithTheBallOnTheTable", WaitState("AdrianIdle"), "UIPanel2",
+                                "BackgroundImage"},
+                    IdleTapCase{"ResumedTheDoorBeforeTheCoffee", WaitState("AdrianIdle"), "UIPanel6",
+                                "BackgroundImage"}),
+    NameOf<IdleTapCase>);
+
+// ---- Walks ----
+
+struct WalkCase {
+    char to;
+    const char* idle;
+    const char* arrivalLine;  // said in box 1 on arrival; empty: none
+};
+
+// From the bed, with the ball on the floor.
+TEST(Page01Walks, EachWalkEndsInTheIdleOfItsPlaceAndDirection) {
+    const WalkCase before[] = {
+        {'B', "B_Idle_Left", ""}, {'F', "F_Idle", "page_01_E_01"}, {'B', "B_Idle", ""},
+        {'C', "C_Idle", "page_01_E_03"}, {'F', "F_Idle", "page_01_E_01"}, {'C', "C_Idle", "page_01_E_03"},
+    };
+    fs::path data = TempFolder("p1-walks");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL);
+    for (auto& w : before) {
+        game.Play(std::string("tap UIAndrian") + w.to + "\n");
+        double start = game.Time();
+        EXPECT_EQ(game.Page().State(), Page01Script::SCREEN_STATE(int(State::AdrianGoToB) + (w.to - 'B')));
+        EXPECT_FALSE(game.Active("BackgroundImage")) << "no tap reaches the page during a walk";
+        game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+        EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), w.idle) << "walk to " << w.to;
+        Trace trace = game.ReadTrace();
+        double arrived = StateTime(trace, "AdrianIdle", start);
+        // The steps loop on channel 3 until the walk ends.
+        EXPECT_NEAR(trace.SoundTime("soundsChannel3", "play", "AdrianWalkCycleSlow", start - FRAME), start, TOLERANCE);
+        EXPECT_NEAR(trace.SoundTime("soundsChannel3", "stop", "", start), arrived, TOLERANCE);
+        if (*w.arrivalLine) {
+            // At once, or once the line on show has faded out.
+            game.Play("wait 0.4\n");
+            double said = game.LineTime(w.arrivalLine, 1, arrived - FRAME);
+            EXPECT_GE(said, arrived) << "walk to " << w.to;
+            EXPECT_LE(said, arrived + AFTER_A_FADE) << "walk to " << w.to;
+        }
+        EXPECT_FALSE(game.Active(std::string("UIAndrian") + w.to)) << "his own place is not offered";
+    }
+    EXPECT_TRUE(game.Active("UIPanel2")) << "at C with the ball on the floor";
+}
+
+TEST(Page01Walks, TheCoffeeMachineBeforeTheBallIsPutAwaySendsHimToTheBall) {
+    fs::path data = TempFolder("p1-d-early");
+    Page1Game game(data);
+    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL + "tap UIAndrianD\n");
+    EXPECT_EQ(game.Page().State(), State::AdrianGoToC);
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "A_C");
+    game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\nwait 0.05\n");
+    // Already at the ball: he stays and waits, without a walk.
+    EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle");
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("to: AdrianGoToD"), 2);
+    EXPECT_EQ(trace.LogCount("to: AdrianGoToC"), 1);
+}
+
+TEST(Page01Walks, WithTheBallOnTheTableTheMachineIsOpenAndItsLineComesOnce) {
+    fs::path data = TempFolder("p1-d-line");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\n");
+    double first = game.Time();
+    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Idle");
+    EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "C_D");
+    // Panel 2 no longer follows him once the ball is on the table.
+    EXPECT_EQ(game.Sequence("Panel2AndrianGAF"), "D_F");
+    game.Play(WalkTo('C') + "wait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle_Left");
+    game.Play(WalkTo('D') + "wait 3\n");
+    auto said = game.Lines();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](auto& l) { return l.term == "page_01_I_01"; }), 1);
+    EXPECT_NEAR(game.LineTime("page_01_I_01", 1) - first, 1.0, TOLERANCE);
+}
+
+// ---- The fortune ball ----
+
+TEST(Page01Swipe, PointerAxesMeasureASwipeAlikeAtAnyFrameRate) {
+    // A steady swipe of 1500 canvas units a second over half a second.
+    const float speed = 1500.0f, window = 0.5f;
+    const float expected = window * 60.0f * (speed / 1080.0f) * (speed / 1080.0f);
+    for (float fps : {30.0f, 60.0f, 90.0f, 144.0f}) {
+        float dt = 1.0f / fps, sum = 0;
+        for (int frame = 0; frame < int(std::lround(window * fps)); ++frame) {
+            eng::Vec2 axes = Page01Script::PointerMovementAxes({speed * dt * 0.6f, -speed * dt * 0.8f}, dt);
+            sum += axes.x * axes.x + axes.y * axes.y;
+        }
+        EXPECT_NEAR(sum, expected, expected * 0.01f) << fps << " frames a second";
+    }
+    // At 60 frames a second an axis is the frame's movement over 18 canvas units.
+    eng::Vec2 axes = Page01Script::PointerMovementAxes({36, -18}, 1.0f / 60.0f);
+    EXPECT_NEAR(axes.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(axes.y, -1.0f, 1e-4f);
+    EXPECT_EQ(Page01Script::PointerMovementAxes({10, 10}, 0), (eng::Vec2{}));
+}
+
+struct StrengthCase {
+    const char* name;
+    std::string drag;
+    float atLeast, below;
+};
+
+class Page01SwipeStrength : public testing::TestWithParam<StrengthCase> {};
+
+// The first counted shake is regular whatever the strength, so a strength is
+// read from the log line of the release.
+TEST_P(Page01SwipeStrength, ASwipeMeasuresByItsSpeed) {
+    const StrengthCase& c = GetParam();
+    fs::path data = TempFolder("p1-strength");
+    Page1Game game(data);
+    game.Play(TO_BALL_HELD + c.drag);
+    Trace trace = game.ReadTrace();
+    auto lines = trace.All("log", [](const json& r) { return r["text"].get<std::string>().rfind("Mouse up, Max shake: ", 0) == 0; });
+    ASSERT_EQ(lines.size(), 1u);
+    float strength = std::stof(lines.front()["text"].get<std::string>().substr(21));
+    EXPECT_GE(strength, c.atLeast);
+    EXPECT_LT(strength, c.below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Page01SwipeStrength,
+    testing::Values(StrengthCase{"HeldStill", STILL_PRESS, 0, 1e-6f},
+                    StrengthCase{"ReleasedWithinHalfASecond", "drag UIPanel2 -1400 -800 0.35\n", 0, 1e-6f},
+                    StrengthCase{"Slow", WEAK_SWIPE, 0, 50},
+                    StrengthCase{"SlowOnADiagonal", "drag UIPanel2 -700 -700 1.0\n", 0, 50},
+                    StrengthCase{"Gentle", GENTLE_SWIPE, 50, 100},
+                    StrengthCase{"GentleSideways", "drag UIPanel2 -1650 0 1.0\n", 50, 100},
+                    StrengthCase{"Brisk", BRISK_SWIPE, 100, 1e9f},
+                    StrengthCase{"BriskDownwards", "drag UIPanel2 0 -1400 0.6\n", 100, 1e9f}),
+    NameOf<StrengthCase>);
+
+struct ShakeCase {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::string outcomes;  // per input: R regular, F fast, H the hint only
+};
+
+class Page01ShakeRules : public testing::TestWithParam<ShakeCase> {};
+
+TEST_P(Page01ShakeRules, EachShakeCountsAsTheRulesSay) {
+    const ShakeCase& c = GetParam();
+    ASSERT_EQ(c.inputs.size(), c.outcomes.size());
+    fs::path data = TempFolder("p1-shake");
+    Page1Game game(data);
+    game.Play(TO_BALL_HELD);
+    for (size_t i = 0; i < c.inputs.size(); ++i) {
+        SCOPED_TRACE("input " + std::to_string(i + 1) + ": " + c.inputs[i]);
+        game.Play(c.inputs[i]);
+        State state = game.Page().State();
+        switch (c.outcomes[i]) {
+        case 'H':
+            EXPECT_EQ(state, State::HoldBall_Idle);
+            game.Play("wait 0.4\n");
+            EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("ShakeHint")->GetColor().a, 1.0f);
+            game.Play("wait 2\n");
+            EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("ShakeHint")->GetColor().a, 0.0f);
+            break;
+        case 'R':
+            EXPECT_EQ(state, State::ShakeBallReglar) << Page01Script::StateName(state);
+            game.Play(AFTER_REGULAR);
+            break;
+        case 'F':
+            EXPECT_EQ(state, State::ShakeBallFast) << Page01Script::StateName(state);
+            game.Play(AFTER_FAST);
+            EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+            break;
+        }
+    }
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(trace.LogCount("to: ShakeBallReglar"), int(std::count(c.outcomes.begin(), c.outcomes.end(), 'R')));
+    EXPECT_EQ(trace.LogCount("to: ShakeBallFast"), int(std::count(c.outcomes.begin(), c.outcomes.end(), 'F')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Page01ShakeRules,
+    testing::Values(
+        ShakeCase{"FirstSwipeIsRegularHoweverBrisk", {BRISK_SWIPE, BRISK_SWIPE}, "RF"},
+        ShakeCase{"GentleSwipesStayRegular", {BRISK_SWIPE, GENTLE_SWIPE, GENTLE_SWIPE, BRISK_SWIPE}, "RRRF"},
+        ShakeCase{"WeakSwipesOnlyShowTheHint", {WEAK_SWIPE, STILL_PRESS, "tap UIPanel2\n", GENTLE_SWIPE}, "HHHR"},
+        ShakeCase{"AfterFourShakesEveryReleaseIsFast",
+                  {GENTLE_SWIPE, GENTLE_SWIPE, GENTLE_SWIPE, GENTLE_SWIPE, "tap UIPanel2\n"}, "RRRRF"},
+        ShakeCase{"FirstTwoDeviceShakesAreRegularHoweverViolent", {VIOLENT_SHAKE, VIOLENT_SHAKE, STRONG_SHAKE}, "RRF"},
+        ShakeCase{"GentleDeviceShakesUntilTheFifth",
+                  {VIOLENT_SHAKE, VIOLENT_SHAKE, GENTLE_SHAKE, GENTLE_SHAKE, GENTLE_SHAKE}, "RRRRF"},
+        ShakeCase{"SwipesAndDeviceShakesCountTogether", {GENTLE_SWIPE, VIOLENT_SHAKE, STRONG_SHAKE}, "RRF"}),
+    NameOf<ShakeCase>);
+
+TEST(Page01Ball, EveryShakePlaysItsSequenceThreeTimesWithItsSound) {
+    fs::path data = TempFolder("p1-passes");
+    Page1Game game(data);
+    game.Play(TO_BALL_HELD + GENTLE_SWIPE + AFTER_REGULAR + BRISK_SWIPE + AFTER_FAST);
+    Trace trace = game.ReadTrace();
+    for (const char* shake : {"C_Ball_Shake", "C_Ball_Shake_Fast"}) {
+        EXPECT_EQ(ClipPlays(trace, "Panel1AndrianGAF", shake).size(), 3u) << shake;
+        EXPECT_EQ(ClipPlays(trace, "Panel2AndrianGAF", shake).size(), 3u) << shake;
+        EXPECT_EQ(OneShots(trace, shake, 0, 1e9).size(), 3u) << shake;
+    }
+    EXPECT_EQ(OneShots(trace, "C_Turn_Ball", 0, 1e9).size(), 2u);
+    // Turning the ball waits for the third pass.
+    double third = ClipPlays(trace, "Panel1AndrianGAF", "C_Ball_Shake")[2]["t"].get<double>();
+    EXPECT_GT(StateTime(trace, "TurnBallToSeeResult"), third);
+}
+
+TEST(Page01Ball, TheClueComesSixSecondsAfterThePickUpUnlessTheBallIsShaken) {
+    for (bool shaken : {false, true}) {
+        SCOPED_TRACE(shaken ? "shaken after 3 s" : "left alone");
+        fs::path data = TempFolder("p1-clue");
+        Page1Game game(data);
+        game.Play(TO_BALL_HELD);
+        double held = StateTime(game.ReadTrace(), "HoldBall_Idle");
+        if (shaken) game.Play("wait 3\n" + VIOLENT_SHAKE);
+        game.RunTo(held + 12);
+        // The pick-up line follows the arrival line's fade.
+        double line = game.LineTime("page_01_F_01", 1, held - FRAME);
+        EXPECT_GE(line, held);
+        EXPECT_LE(line, held + AFTER_A_FADE);
+        double clue = game.LineTime("page_01_F_03", 1, held);
+        if (shaken) {
+            EXPECT_LT(clue, 0);
+        } else {
+            EXPECT_NEAR(clue - held, 6.0, TOLERANCE);
+        }
+    }
+}
+
+TEST(Page01Ball, TheAnswerFadesInAndTheBallTurnsBackByItself) {
+    fs::path data = TempFolder("p1-answer");
+    Page1Game game(data);
+    // Shaken once the pick-up line and the clue are over, so that box 1 is free.
+    game.Play(TO_BALL_HELD + "wait 12\n" + GENTLE_SWIPE + WaitState("ShowBallResults"));
+    double shown = StateTime(game.ReadTrace(), "ShowBallResults");
+    auto* text = game.Get<eng::TextLabel>("BallText");
+    EXPECT_EQ(text->Text(), eng::Localization::Get("page_01_ball_result_0"));
+    EXPECT_NE(text->Text(), "page_01_ball_result_0");
+    EXPECT_LT(text->GetColor().a, 0.2f);
+    game.RunTo(shown + 0.45);
+    EXPECT_FALSE(game.Active("UIPanel2"));
+    game.RunTo(shown + 0.55);
+    EXPECT_FLOAT_EQ(text->GetColor().a, 1.0f);
+    EXPECT_TRUE(game.Active("UIPanel2"));
+    game.RunTo(shown + 3.6);
+    Trace trace = game.ReadTrace();
+    EXPECT_NEAR(StateTime(trace, "TurnBallBack") - StateTime(trace, "ShowBallResults"), 3.5, TOLERANCE);
+    EXPECT_TRUE(trace.All("log", [&](const json& r) {
+                         return r["t"].get<double>() >= shown && r["text"] == "UI Click: UIPanel2";
+                     }).empty())
+        << "the routine's own turn is no tap";
+    game.Play(WaitState("HoldBall_Idle") + "wait 0.2\n");
+    EXPECT_FLOAT_EQ(text->GetColor().a, 0.0f);
+    EXPECT_NEAR(game.LineTime("page_01_G_02", 1, shown) - shown, 1.0, TOLERANCE);
+    EXPECT_GE(game.LineTime("page_01_H_01", 1, shown), 0);
+
+    // The fast answer, turned back at once by a tap.
+    game.Play(BRISK_SWIPE + WaitState("ShowBallResults") + "wait 0.6\n");
+    EXPECT_EQ(text->Text(), eng::Localization::Get("page_01_ball_result_1"));
+    game.Play("tap UIPanel2\nwait 0.05\n");
+    EXPECT_EQ(game.Page().State(), State::TurnBallBack);
+}
+
+TEST(Page01Ball, AFastShakePutsTheBallOnTheTableAndSavesSectionOne) {
+    fs::path data = TempFolder("p1-table");
+    Page1Game game(data);
+    game.Play(TO_BALL_ON_TABLE);
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(SavedPoints(trace).back(), 11);
+    EXPECT_EQ(SavedPoint(data), 11);
+    EXPECT_TRUE(game.Active("Panel1Ball2"));
+    EXPECT_FALSE(game.Active("Panel1Ball1"));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle");
+    EXPECT_EQ(ClipPlays(trace, "Panel1AndrianGAF", "Add_Ball_Table").size(), 1u);
+    EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8, 11, 14}));
+    auto timing = trace.All("analytics", [](const json& r) { return r["name"] == "ScreenTime"; });
+    ASSERT_EQ(timing.size(), 1u);
+    EXPECT_EQ(timing.front()["params"]["section"]["value"], 0);
+    for (const char* spot : {"UIAndrianB", "UIAndrianD", "UIAndrianF"}) EXPECT_TRUE(game.Active(spot)) << spot;
+    EXPECT_FALSE(game.Active("UIPanel2"));
+}
+
+// ---- A resumed page ----
+
+TEST(Page01Resume, SectionOneStartsWithAdrianBesideTheBallOnTheTable) {
+    fs::path data = TempFolder("p1-resume");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play("wait 0.2\n");
+    double t0 = StartOf(game.ReadTrace());
+    ASSERT_GE(t0, 0);
+    EXPECT_NE(game.Position("Panel1"), (eng::Vec3{1.46f, -2.4f, 0})) << "panel 1 moves at once";
+    game.RunTo(t0 + 6);
+    Trace trace = game.ReadTrace();
+    EXPECT_NEAR(StateTime(trace, "AdrianIdle") - t0, 1.4, TOLERANCE);
+    EXPECT_EQ(trace.LogCount("to: StartIdle"), 0);
+    EXPECT_TRUE(game.Lines().empty()) << game.Lines().front().term;
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle");
+    EXPECT_EQ(game.Sequence("Panel2AndrianGAF"), "D_F");
+    EXPECT_TRUE(game.Active("Panel2AndrianGAF"));
+    EXPECT_FALSE(game.Active("Panel1CatGAF"));
+    EXPECT_FALSE(game.Active("Panel2CatGAF"));
+    EXPECT_TRUE(game.Active("Panel1Ball2"));
+    EXPECT_FALSE(game.Active("Panel1Ball1"));
+    EXPECT_TRUE(game.Active("PauseButton"));
+    for (const char* spot : {"UIAndrianB", "UIAndrianD", "UIAndrianF"}) EXPECT_TRUE(game.Active(spot)) << spot;
+    for (const char* spot : {"UIAndrianC", "UIAndrianE", "UIAndrianG", "UICatA", "UIBasket"})
+        EXPECT_FALSE(game.Active(spot)) << spot;
+    EXPECT_TRUE(Milestones(trace).empty()) << "no start milestone on a resumed page";
+}
+
+// ---- Coffee ----
+
+const std::string AT_THE_MACHINE = WaitState("AdrianIdle") + WalkTo('D') + "wait 6\n";  // his line is over
+
+TEST(Page01Coffee, TheButtonBeforeTheCupGivesNothing) {
+    fs::path data = TempFolder("p1-button");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(AT_THE_MACHINE + "tap UICoffieButton\nwait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "D_Push_Botton");
+    game.Play(WaitState("AdrianIdle") + "wait 0.1\n");
+    double pressed = StateTime(game.ReadTrace(), "AdrianIdle", StateTime(game.ReadTrace(), "CoffeePressButton"));
+    EXPECT_NEAR(game.LineTime("page_01_I_02", 1, pressed - FRAME) - pressed, 0.0, TOLERANCE);
+    EXPECT_TRUE(game.Active("UICoffieeCup"));
+    EXPECT_TRUE(game.Active("UICoffieButton"));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Idle");
+}
+
+TEST(Page01Coffee, ASecondPressOfTheFullCupsButtonIsRefusedAtOnce) {
+    fs::path data = TempFolder("p1-full");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(AT_THE_MACHINE + "tap UICoffieeCup\n" + WaitState("AdrianIdle") + "tap UICoffieButton\n" +
+              WaitState("AdrianIdle") + "wait 0.5\ntap UICoffieButton\n" + WaitState("AdrianIdle") + "wait 0.1\n");
+    Trace trace = game.ReadTrace();
+    double second = trace.LogTime("to: CoffeePressButton", trace.LogTime("to: CoffeePressButton") + FRAME);
+    ASSERT_GE(second, 0);
+    EXPECT_NEAR(StateTime(trace, "AdrianIdle", second), second, 1e-9) << "no animation";
+    EXPECT_EQ(ClipPlays(trace, "Panel4AndrianGAF", "D_Push_Botton_Cup").size(), 1u);
+    EXPECT_NEAR(game.LineTime("page_01_I_03", 1, second - FRAME) - second, 0.0, TOLERANCE);
+    EXPECT_TRUE(game.Active("UICoffeeDrawer"));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Idle_Cup");
+}
+
+TEST(Page01Coffee, FiveTapsMakeTheCoffeeAndWakeAdrian) {
+    fs::path data = TempFolder("p1-coffee");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(AT_THE_MACHINE);
+    struct Step {
+        const char* tap;
+        const char* sequence;
+        const char* idle;
+        std::vector<std::string> offered;
+    };
+    const Step steps[] = {
+        {"UICoffieeCup", "D_Take_Cup", "D_Idle_Cup", {"UICoffieButton"}},
+        {"UICoffieButton", "D_Push_Botton_Cup", "D_Idle_Cup", {"UICoffieButton", "UICoffeeDrawer"}},
+        {"UICoffeeDrawer", "D_Pull_Drawer", "D_Drawer_Idle", {"UICoffeeDrawer"}},
+        {"UICoffeeDrawer", "D_Take_Spoon", "D_Idle_Cup2", {"UICoffeeDrink"}},
+    };
+    const std::vector<std::string> machine{"UICoffieeCup", "UICoffieButton", "UICoffeeDrawer", "UICoffeeDrink"};
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.sequence);
+        game.Play(std::string("tap ") + step.tap + "\nwait 0.05\n");
+        EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), step.sequence);
+        EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), step.sequence);
+        game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+        EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), step.idle);
+        for (auto& spot : machine)
+            EXPECT_EQ(game.Active(spot), std::count(step.offered.begin(), step.offered.end(), spot) == 1) << spot;
+        // In the middle of the coffee he stays at the machine.
+        for (const char* target : {"UIAndrianB", "UIAndrianC", "UIAndrianF"}) EXPECT_FALSE(game.Active(target)) << target;
+    }
+
+    game.Play("tap UICoffeeDrink\n");
+    double drink = StateTime(game.ReadTrace(), "CoffeeDrink");
+    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    Trace trace = game.ReadTrace();
+    EXPECT_NEAR(trace.SoundTime("backgroundMusicChannel", "play", "background_music3"), drink, TOLERANCE);
+    EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", "D_Drink_Coffee", drink - FRAME), 0);
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Wake_Idle_Left");
+    for (const char* spot : {"UIAndrianB", "UIAndrianC", "UIAndrianE", "UIAndrianF", "UIAndrianG", "UIBasket"})
+        EXPECT_TRUE(game.Active(spot)) << spot;
+    for (auto& spot : machine) EXPECT_FALSE(game.Active(spot)) << spot;
+    EXPECT_FALSE(game.Active("UIAndrianD"));
+    EXPECT_EQ(Milestones(trace), std::vector<int>{17});
+    game.RunTo(drink + 7.5);
+    EXPECT_NEAR(game.LineTime("page_01_I_05", 1, drink) - drink, 7.0, TOLERANCE);
+
+    // Awake: fast steps, "_Wake" walks, and panel 4 keeps its last picture.
+    game.Play("tap UIAndrianE\nwait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Wake_E");
+    EXPECT_EQ(game.Sequence("Panel6GAF"), "D_Wake_E");
+    EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "D_Drink_Coffee");
+    EXPECT_GE(game.ReadTrace().SoundTime("soundsChannel3", "play", "AdrianWalkCycleFast"), 0);
+    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "E_Wake_Idle");
+    EXPECT_TRUE(game.Active("UIPanel6"));
+}
+
+// ---- The door and the basket ----
+
+const std::string TO_AWAKE_AT_D = AT_THE_MACHINE + COFFEE;
+
+TEST(Page01Door, WithoutTheKeyHeSaysSoAndLooksForIt) {
+    fs::path data = TempFolder("p1-door");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(TO_AWAKE_AT_D + WalkTo('E') + "wait 0.05\n");
+    EXPECT_EQ(game.Sequence("Panel6GAF"), "E_Wake_Idle");
+    EXPECT_TRUE(game.Active("UIPanel6"));
+    game.Play("tap UIPanel6\n" + WaitState("AdrianIdle") + "wait 0.1\n");
+    EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+    EXPECT_TRUE(game.Active("UIPanel6")) << "the door is still offered";
+    Trace trace = game.ReadTrace();
+    double tried = StateTime(trace, "OpenDoor");
+    EXPECT_TRUE(ClipPlays(trace, "Panel6GAF", "E_Out").empty());
+    EXPECT_NEAR(StateTime(trace, "AdrianIdle", tried), tried, 1e-9) << "no animation";
+    double said = game.LineTime("page_01_J_01", 1, tried - FRAME);
+    EXPECT_GE(said, tried);
+    EXPECT_LE(said, tried + AFTER_A_FADE);
+
+    // The short hints where the key might be: at the computer and at the basket.
+    struct Hint {
+        char place;
+        const char* line;
+    };
+    for (const Hint& h : {Hint{'F', ""}, Hint{'B', "page_01_K_01"}, Hint{'C', ""}, Hint{'G', "page_01_K_04"}}) {
+        double from = game.Time();
+        game.Play(WalkTo(h.place) + "wait 0.1\n");
+        double arrived = StateTime(game.ReadTrace(), "AdrianIdle", from);
+        ASSERT_GE(arrived, 0) << h.place;
+        game.Play("wait 0.4\n");
+        auto lines = game.Lines(arrived - FRAME);
+        if (!*h.line) {
+            EXPECT_TRUE(lines.empty()) << h.place << ": " << lines.front().term;
+            continue;
+        }
+        ASSERT_FALSE(lines.empty()) << h.place;
+        EXPECT_EQ(lines.front().term, h.line);
+        EXPECT_LE(lines.front().t, arrived + AFTER_A_FADE);
+        game.Play("wait 4\n");
+    }
+}
+
+TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
+    fs::path data = TempFolder("p1-basket");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + "wait 0.05\n");
+    Trace trace = game.ReadTrace();
+    double arrived = StateTime(trace, "AdrianIdle", StateTime(trace, "AdrianGoToG"));
+    EXPECT_NEAR(StateTime(trace, "BasketSitDown", arrived), arrived, 1e-9) << "no idle between the walk and sitting";
+    EXPECT_TRUE(ClipPlays(trace, "Panel1AndrianGAF", "G_Wake_Idle_Left").empty());
+    EXPECT_EQ(game.Sequence("Panel3AndrianGAF"), "G_Wake_sit_Idel");
+    EXPECT_TRUE(game.Active("UIPanel3"));
+
+    struct Take {
+        const char* tap;
+        const char* panel5;
+        const char* shirt;  // hidden after this step
+        const char* line;
+    };
+    const Take takes[] = {
+        {"UIPanel3", "Dark_Half", "Panel3Shirt1", "page_01_L_01"},
+        {"UIPanel3", "White", "Panel3Shirt2", "page_01_L_02"},
+        {"UIPanel3", "Hand_In", "", "page_01_L_03"},
+    };
+    for (const Take& t : takes) {
+        SCOPED_TRACE(t.panel5);
+        double from = game.Time();
+        game.Play(std::string("tap ") + t.tap + "\nwait 0.05\n");
+        EXPECT_EQ(game.Sequence("Panel5GAF"), t.panel5);
+        game.Play(WaitState("AdrianBasketIdle") + "wait 0.4\n");
+        if (*t.shirt) {
+            EXPECT_FALSE(game.Active(t.shirt));
+        }
+        EXPECT_GE(game.LineTime(t.line, 1, from), 0);
+    }
+    EXPECT_TRUE(game.Active("Panel3Basket"));
+    // The hand is in: only panel 5 is offered now.
+    EXPECT_TRUE(game.Active("UIPanel5"));
+    EXPECT_FALSE(game.Active("UIPanel3"));
+    EXPECT_EQ(game.Sequence("Panel3AndrianGAF"), "G_Wake_Hand_In");
+    game.Play("tap UIPanel5\n" + WaitState("AdrianIdle") + "wait 0.05\n");
+    trace = game.ReadTrace();
+    auto tookKey = trace.All("analytics", [](const json& r) {
+        return r["name"] == "GameFlow" && r["params"]["eventId"]["value"] == 20;
+    });
+    ASSERT_EQ(tookKey.size(), 1u);
+    auto keyEnd = trace.All("clip", [](const json& r) {
+        return r["object"] == "Panel1AndrianGAF" && r["event"] == "stopped" && r["sequence"] == "G_Wake_Take_Key";
+    });
+    ASSERT_FALSE(keyEnd.empty());
+    EXPECT_LT(tookKey.front()["t"].get<double>(), keyEnd.front()["t"].get<double>());
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "G_Wake_Idle");
+    EXPECT_EQ(game.Sequence("Panel5GAF"), "Hand_Out");
+    EXPECT_FALSE(game.Active("UIBasket"));
+    EXPECT_TRUE(game.Active("UIAndrianE"));
+}
+
+// ---- The whole page ----
+
+const std::string WHOLE_PAGE = TO_BALL_ON_TABLE + WalkTo('D') + COFFEE + WalkTo('E') + "tap UIPanel6\n" +
+                               WaitState("AdrianIdle") + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) +
+                               BASKET + WalkTo('E') + "tap UIPanel6\n" + WaitState("ExitPanelsEffect") + "wait 2\n";
+
+TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
+    fs::path data = TempFolder("p1-whole");
+    Page1Game game(data);
+    game.Play(WHOLE_PAGE);
+    Trace trace = game.ReadTrace();
+    EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8, 11, 14, 17, 20, 23}));
+    std::vector<int> points = SavedPoints(trace);
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points.back(), 20);
+    EXPECT_NE(std::find(points.begin(), points.end(), 11), points.end());
+    EXPECT_EQ(SavedPoint(data), 20);
+    double exit = StateTime(trace, "ExitPanelsEffect");
+    double open = StateTime(trace, "OpenDoor", exit - 10);
+    double said = game.LineTime("page_01_M_01", 1, open - FRAME);
+    EXPECT_GE(said, open);
+    EXPECT_LE(said, open + AFTER_A_FADE);
+    EXPECT_EQ(ClipPlays(trace, "Panel6GAF", "E_Out").size(), 1u);
+    EXPECT_NEAR(trace.LogTime("Page changed from: 1 to: 2", exit) - exit, 1.2, TOLERANCE);
+    auto clicks = trace.All("analytics", [](const json& r) { return r["name"] == "ScreenClicks"; });
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks.front()["params"]["name"]["value"], "Page01");
+    // Every panel is in its place outside the page.
+    const std::map<std::string, eng::Vec3> outside{{"Panel1", {0, 8, 0}},  {"Panel2", {0, 7, 0}},
+                                                   {"Panel3", {-6, 0, 0}}, {"Panel4", {0, -8, 0}},
+                                                   {"Panel5", {12, 0, 0}}, {"Panel6", {0, -8, 0}}};
+    if (game.World().ActiveSceneName() == "Page1Scene") {
+        for (auto& [panel, place] : outside) EXPECT_EQ(game.Position(panel), place) << panel;
+    }
+}
+
+TEST(Page01Exit, PanelTwoLeavesLastAndAllAreOutWhenTheNextScreenIsAskedFor) {
+    fs::path data = TempFolder("p1-exit");
+    WriteSave(data, 11);
+    Page1Game game(data);
+    game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + BASKET + WalkTo('E') +
+              "tap UIPanel6\n" + WaitState("ExitPanelsEffect"));
+    double exit = StateTime(game.ReadTrace(), "ExitPanelsEffect");
+    game.RunTo(exit + 0.15);
+    EXPECT_NE(game.Position("Panel1"), (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(game.Position("Panel2"), (eng::Vec3{0, 0, 0}));
+    game.RunTo(exit + 1.15);
+    EXPECT_EQ(game.Position("Panel6"), (eng::Vec3{0, -8, 0}));
+    EXPECT_NE(game.Position("Panel2"), (eng::Vec3{0, 7, 0}));
+    EXPECT_LT(game.ReadTrace().LogTime("Page changed from: 1 to: 2"), 0);
+    game.RunTo(exit + 1.25);
+    EXPECT_NEAR(game.ReadTrace().LogTime("Page changed from: 1 to: 2") - exit, 1.2, TOLERANCE);
+}
+
+// The binary itself, as a player's session would run it: the whole page,
+// then the save file read back by `adrian save show`.
+TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
+    fs::path work = TempFolder("p1-binary");
+    fs::path data = work / "data";
+    fs::create_directories(data);
+    std::ofstream(work / "script.txt") << WHOLE_PAGE << "quit\n";
+    std::string command = std::string("'") + ADRIAN_BINARY + "' --headless --script '" + (work / "script.txt").string() +
+                          "' --trace '" + (work / "trace.jsonl").string() + "' --data-dir '" + data.string() +
+                          "' --scene Page1Scene --seed 1 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Trace trace = Trace::Read(work / "trace.jsonl");
+    EXPECT_EQ(SavedPoints(trace).back(), 20);
+    std::string show = std::string("'") + ADRIAN_BINARY + "' save show --data-dir '" + data.string() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(show.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+    EXPECT_NE(out.find("<lastSavingPoint>20</lastSavingPoint>"), std::string::npos) << out;
+}
+
+// ---- Assets ----
+
+TEST(Page01Assets, TheBundledPackHasEverythingThePageAsksFor) {
+    for (const std::string& gap : CheckAssets(ADRIAN_ASSETS)) {
+        EXPECT_EQ(gap.find("Page1Scene"), std::string::npos) << gap;
+        EXPECT_EQ(gap.find("Page01Script"), std::string::npos) << gap;
+    }
+    // Every line and answer the page says reads as English, not as its term.
+    for (const std::string& term : Page01Script::Needs().terms) EXPECT_NE(eng::Localization::Get(term), term);
+}
+
+} // namespace
+

@@ -1,0 +1,659 @@
+// The desktop window: the real binary photographed under a virtual display
+// (scenes drawn, ordered, coloured and animated; scripted taps traced), the
+// debug overlay's tap outlines, text measured by the real font, the sound
+// voices' mixing and the mixer device's voices.
+#include <gtest/gtest.h>
+
+#ifdef ADRIAN_HAVE_SDL
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/MovieClip.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "platform/sdl/MixerAudioDevice.h"
+#include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SoundVoice.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path WINDOW_FIXTURES = fs::path(ADRIAN_TEST_FIXTURES) / "window";
+
+fs::path TempFolder(const std::string& what) {
+    static int run = 0;
+    fs::path folder =
+        fs::temp_directory_path() / ("adrian-window-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+Rgb ByteColor(float r, float g, float b) {
+    return {int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// An RGB picture, rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    static bool Load(const fs::path& path, Picture& out) {
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        if (!loaded) return false;
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        if (!surface) return false;
+        out.width = surface->w;
+        out.height = surface->h;
+        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+        for (int y = 0; y < out.height; ++y)
+            std::memcpy(&out.rgb[size_t(y) * size_t(out.width) * 3],
+                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch), size_t(out.width) * 3);
+        SDL_FreeSurface(surface);
+        return true;
+    }
+
+    Rgb At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // A point of the 1920 × 1080 reference screen (origin bottom left), on a
+    // picture of any 16:9 size.
+    Rgb AtReference(float x, float y) const {
+        return At(int(x * float(width) / 1920.0f), height - 1 - int(y * float(height) / 1080.0f));
+    }
+    // The share of pixels of the most common colour, and how many colours there are.
+    std::pair<double, size_t> Spread() const {
+        std::map<uint32_t, size_t> counts;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) ++counts[uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+        size_t most = 0;
+        for (auto& [colour, n] : counts) most = std::max(most, n);
+        return {double(most) / double(size_t(width) * size_t(height)), counts.size()};
+    }
+};
+
+void SavePng(SDL_Surface* surface, const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(IMG_SavePNG(surface, path.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+void Fill(SDL_Surface* s, int x, int y, int w, int h, Rgb c) {
+    SDL_Rect rect{x, y, w, h};
+    SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, Uint8(c.r), Uint8(c.g), Uint8(c.b), 255));
+}
+
+const Rgb BADGE_PURPLE{128, 0, 200};
+const Rgb FLAG_TEAL{0, 180, 180};
+
+// The fixture pack with its pictures: a badge for a UI image and a flag's
+// atlas of eight frames, a white bar moving across teal.
+fs::path PrepareFixtureAssets(const fs::path& work) {
+    fs::path assets = work / "assets";
+    fs::copy(WINDOW_FIXTURES, assets, fs::copy_options::recursive);
+    SDL_Surface* badge = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    Fill(badge, 0, 0, 64, 64, {255, 255, 255});
+    Fill(badge, 4, 4, 56, 56, BADGE_PURPLE);
+    Fill(badge, 28, 28, 8, 8, {255, 255, 255});
+    SavePng(badge, assets / "images" / "badge.png");
+    SDL_Surface* flag = SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int frame = 0; frame < 8; ++frame) {
+        int x = (frame % 4) * 32, y = (frame / 4) * 32;
+        Fill(flag, x, y, 32, 32, FLAG_TEAL);
+        Fill(flag, x + 4 + frame * 3, y + 2, 4, 28, {255, 255, 255});
+    }
+    SavePng(flag, assets / "clips" / "Flag.png");
+    return assets;
+}
+
+std::string Quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct RunResult {
+    int status = -1;
+    std::string errors;
+};
+
+bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// The windowed binary on a virtual display: Xvfb where there is one, else
+// SDL's offscreen video.
+RunResult RunWindowed(const std::vector<std::string>& arguments, const fs::path& work, bool display = true) {
+    std::string command;
+    if (display && HasXvfbRun()) command = "xvfb-run -a -s '-screen 0 1920x1080x24' ";
+    else if (display) command = "SDL_VIDEODRIVER=offscreen ";
+    command += Quoted(ADRIAN_BINARY);
+    for (auto& a : arguments) command += " " + Quoted(a);
+    command += " 2>" + Quoted((work / "stderr.txt").string());
+    RunResult run;
+    // Two xvfb-runs starting together may pick the same display; the loser retries.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(work / "stderr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        run.errors = text.str();
+        if (run.errors.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return run;
+}
+
+// ---- Scenes photographed in the real window ----
+
+// A point of a scene whose colour its art fixes, in reference canvas units.
+struct Probe {
+    const char* what;
+    float x, y;
+    Rgb colour;
+};
+
+// A region (reference units) whose drawing moves between the two photos.
+struct Region {
+    float x0, y0, x1, y1;
+};
+
+struct ScenePhoto {
+    const char* name;
+    fs::path assets;  // empty: the fixture pack with its generated pictures
+    std::string scene;
+    std::string window;  // WxH
+    std::vector<Probe> probes;
+    std::vector<Region> animated;
+    std::string tapTarget;  // tapped after the photos; the trace must show the hit
+};
+
+void PrintTo(const ScenePhoto& row, std::ostream* out) { *out << row.name; }
+
+const Rgb SCENE_A_BACKGROUND = ByteColor(0.12f, 0.14f, 0.2f);
+const Rgb SCENE_B_BACKGROUND = ByteColor(0.4f, 0.07f, 0.07f);
+
+// Each row is one scene of an asset pack; the bundled scenes join as rows
+// naming ADRIAN_ASSETS and their scene, with the probes their art fixes.
+const std::vector<ScenePhoto>& ScenePhotos() {
+    static const std::vector<ScenePhoto> rows{
+        {"FixtureSceneA",
+         {},
+         "WindowSceneA",
+         "1280x720",
+         {{"clip placeholder in the clip's tint", 250, 540, ByteColor(0.95f, 0.6f, 0.2f)},
+          {"sprite placeholder in its colour", 1340, 800, ByteColor(0.9f, 0.1f, 0.1f)},
+          {"higher drawing order on top, whatever the hierarchy", 1000, 240, ByteColor(1, 0.9f, 0.1f)},
+          {"lower drawing order where nothing covers it", 890, 240, ByteColor(0.2f, 0.8f, 0.3f)},
+          {"atlas frame instead of the placeholder", 1470, 320, FLAG_TEAL},
+          {"UI image from its picture", 70, 70, BADGE_PURPLE},
+          {"UI image in its colour", 830, 500, ByteColor(0.2f, 0.4f, 0.95f)},
+          {"higher canvas sort order on top, though earlier in the scene", 1085, 540, {255, 0, 255}},
+          {"inactive image not drawn", 1450, 420, SCENE_A_BACKGROUND},
+          {"camera background", 1750, 420, SCENE_A_BACKGROUND}},
+         {{160, 340, 560, 740}, {1460, 140, 1660, 340}},
+         "UIButton"},
+        {"FixtureSceneB",
+         {},
+         "WindowSceneB",
+         "960x540",
+         {{"clip placeholder in the clip's tint", 240, 540, ByteColor(0.6f, 0.8f, 0.3f)},
+          {"turned sprite placeholder", 1340, 800, ByteColor(0.1f, 0.85f, 0.9f)},
+          {"UI image anchored top right", 1640, 990, ByteColor(0.95f, 0.85f, 0.2f)},
+          {"camera background", 1750, 420, SCENE_B_BACKGROUND}},
+         {{210, 290, 510, 790}},
+         "UIButton"},
+    };
+    return rows;
+}
+
+struct Photos {
+    Picture early, late;
+    std::vector<nlohmann::json> trace;
+};
+
+// Plays a scene in the window: a photo after 0.2 s, another a second later, then the tap.
+void TakePhotos(const ScenePhoto& row, Photos& out) {
+    fs::path work = TempFolder(row.name);
+    fs::path assets = row.assets.empty() ? PrepareFixtureAssets(work) : row.assets;
+    std::ofstream script(work / "script.txt");
+    script << "wait 0.2\nscreenshot " << (work / "early.png").string() << "\nwait 1\nscreenshot "
+           << (work / "late.png").string() << "\n";
+    if (!row.tapTarget.empty()) script << "tap " << row.tapTarget << "\n";
+    script << "quit\n";
+    script.close();
+    RunResult run = RunWindowed({"--assets", assets.string(), "--scene", row.scene, "--window", row.window, "--data-dir",
+                           (work / "data").string(), "--script", (work / "script.txt").string(), "--trace",
+                           (work / "trace.jsonl").string()},
+                          work);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(Picture::Load(work / "early.png", out.early)) << IMG_GetError();
+    ASSERT_TRUE(Picture::Load(work / "late.png", out.late)) << IMG_GetError();
+    std::ifstream trace(work / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) out.trace.push_back(nlohmann::json::parse(line));
+}
+
+class ScenePhotoTest : public ::testing::TestWithParam<ScenePhoto> {
+protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+};
+
+TEST_P(ScenePhotoTest, TheWindowShowsTheSceneAsItsArtSays) {
+    const ScenePhoto& row = GetParam();
+    Photos photos;
+    ASSERT_NO_FATAL_FAILURE(TakePhotos(row, photos));
+    eng::Vec2 size;
+    ASSERT_TRUE(ParseSize(row.window, size));
+    int w = int(size.x), h = int(size.y);
+
+    for (const Picture* photo : {&photos.early, &photos.late}) {
+        EXPECT_EQ(photo->width, w);
+        EXPECT_EQ(photo->height, h);
+        auto [share, colours] = photo->Spread();
+        EXPECT_LT(share, 0.9) << "nearly one colour: a blank window";
+        EXPECT_GT(colours, 16u) << "too few colours for drawn art and text";
+    }
+    for (auto& probe : row.probes)
+        EXPECT_PRED3(Near, photos.late.AtReference(probe.x, probe.y), probe.colour, 40) << probe.what;
+
+    // The clips play: their drawing changes from one photo to the next.
+    for (auto& region : row.animated) {
+        int changed = 0;
+        for (float y = region.y0; y < region.y1; y += 3)
+            for (float x = region.x0; x < region.x1; x += 3)
+                if (!(photos.early.AtReference(x, y) == photos.late.AtReference(x, y))) ++changed;
+        EXPECT_GT(changed, 10) << "region at " << region.x0 << ", " << region.y0 << " did not move";
+    }
+
+    if (!row.tapTarget.empty()) {
+        bool hit = false;
+        for (auto& record : photos.trace)
+            if (record.value("type", "") == "tap" && record.value("hit", nlohmann::json()) == row.tapTarget) hit = true;
+        EXPECT_TRUE(hit) << "no traced tap hit " << row.tapTarget;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ScenePhotoTest, ::testing::ValuesIn(ScenePhotos()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(WindowScenes, TwoScenesDifferWhereTheirArtDiffers) {
+    IMG_Init(IMG_INIT_PNG);
+    const ScenePhoto& a = ScenePhotos()[0];
+    const ScenePhoto& b = ScenePhotos()[1];
+    Photos photoA, photoB;
+    ASSERT_NO_FATAL_FAILURE(TakePhotos(a, photoA));
+    ASSERT_NO_FATAL_FAILURE(TakePhotos(b, photoB));
+    // Each scene's art holds in its own photo and not in the other's.
+    for (auto [row, own, other] : {std::tuple{&a, &photoA, &photoB}, std::tuple{&b, &photoB, &photoA}})
+        for (auto& probe : row->probes) {
+            Rgb there = other->late.AtReference(probe.x, probe.y);
+            EXPECT_PRED3(Near, own->late.AtReference(probe.x, probe.y), probe.colour, 40) << row->name << ": " << probe.what;
+            EXPECT_FALSE(Near(there, probe.colour, 40)) << row->name << "'s " << probe.what << " also in the other scene";
+        }
+    int differing = 0, samples = 0;
+    for (float y = 10; y < 1080; y += 20)
+        for (float x = 10; x < 1920; x += 20, ++samples)
+            if (!Near(photoA.late.AtReference(x, y), photoB.late.AtReference(x, y), 24)) ++differing;
+    EXPECT_GT(differing, samples / 2);
+}
+
+TEST(WindowRun, AFontThatCannotBeReadStopsTheGameWithStatusTwo) {
+    fs::path work = TempFolder("font");
+    std::ofstream(work / "script.txt") << "quit\n";
+    RunResult run = RunWindowed({"--assets", WINDOW_FIXTURES.string(), "--scene", "WindowSceneA", "--data-dir",
+                           (work / "data").string(), "--font", (work / "missing.ttf").string(), "--script",
+                           (work / "script.txt").string()},
+                          work, false);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("font file " + (work / "missing.ttf").string() + " cannot be read"), std::string::npos)
+        << run.errors;
+}
+
+// ---- In this process: offscreen video, software renderer ----
+
+class OffscreenWindowTest : public ::testing::Test {
+protected:
+    static constexpr int WIDTH = 960, HEIGHT = 540;
+
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        std::string error;
+        mFont = eng::sdl::SdlFont::Open(eng::sdl::FindDefaultFont(), error);
+        ASSERT_TRUE(mFont) << error;
+        eng::sdl::WindowOptions options;
+        options.size = {float(WIDTH), float(HEIGHT)};
+        options.vsync = false;
+        mWindow = eng::sdl::SdlWindow::Open(options, error);
+        ASSERT_TRUE(mWindow) << error;
+        ASSERT_EQ(mWindow->PixelSize(), (eng::Vec2{float(WIDTH), float(HEIGHT)}));
+        mMeasurer = std::make_unique<eng::sdl::SdlTextMeasurer>(*mFont);
+        mPainter = std::make_unique<eng::sdl::SdlPainter>(mWindow->Renderer(), *mFont);
+    }
+
+    void TearDown() override {
+        mWorld.reset();
+        mPainter.reset();
+        mMeasurer.reset();
+        mWindow.reset();
+        mFont.reset();
+        TTF_Quit();
+        SDL_Quit();
+    }
+
+    void LoadScene(const std::string& scene) {
+        fs::path assets = PrepareFixtureAssets(TempFolder("offscreen"));
+        mWorld = std::make_unique<eng::World>(eng::WorldSettings{assets, {float(WIDTH), float(HEIGHT)}}, mSilence,
+                                              *mMeasurer);
+        std::string error;
+        ASSERT_TRUE(mWorld->LoadFirstScene(scene, error)) << error;
+    }
+
+    Picture Read() const {
+        Picture p;
+        p.width = WIDTH;
+        p.height = HEIGHT;
+        p.rgb.resize(size_t(WIDTH) * HEIGHT * 3);
+        SDL_RenderReadPixels(mWindow->Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, p.rgb.data(), WIDTH * 3);
+        return p;
+    }
+
+    // The pixel just inside the left edge of a UI object, half way up, as it is placed now.
+    std::pair<int, int> LeftEdgeOf(const std::string& name) const {
+        eng::SceneObject* object = mWorld->FindAny(name);
+        EXPECT_NE(object, nullptr) << name;
+        eng::CanvasPlacement placement;
+        eng::Canvas* canvas = nullptr;
+        if (!object || !eng::PlaceOnCanvas(*object, placement, &canvas)) return {0, 0};
+        eng::Vec2 a = canvas->CanvasToScreen(placement.Min()), b = canvas->CanvasToScreen(placement.Max());
+        return {int(a.x) + 1, HEIGHT - 1 - int((a.y + b.y) / 2)};
+    }
+
+    eng::AudioDevice mSilence;
+    std::unique_ptr<eng::sdl::SdlFont> mFont;
+    std::unique_ptr<eng::sdl::SdlWindow> mWindow;
+    std::unique_ptr<eng::sdl::SdlTextMeasurer> mMeasurer;
+    std::unique_ptr<eng::sdl::SdlPainter> mPainter;
+    std::unique_ptr<eng::World> mWorld;
+};
+
+TEST_F(OffscreenWindowTest, TheDebugOverlayOutlinesExactlyTheImagesThatTakeTaps) {
+    ASSERT_NO_FATAL_FAILURE(LoadScene("WindowSceneA"));
+    mPainter->Draw(*mWorld);
+    Picture plain = Read();
+    mPainter->Draw(*mWorld);
+    mPainter->DrawDebugOverlay({});
+    Picture outlined = Read();
+
+    const Rgb outline{255, 51, 217};
+    // A transparent hot spot is outlined like a visible button; images that
+    // ignore taps, and inactive ones, are not.
+    for (const char* name : {"UIButton", "UIHotSpot", "Curtain"}) {
+        auto [x, y] = LeftEdgeOf(name);
+        EXPECT_PRED3(Near, outlined.At(x, y), outline, 30) << name;
+        EXPECT_FALSE(Near(plain.At(x, y), outline, 30)) << name;
+    }
+    for (const char* name : {"TitleBar", "Badge", "HiddenThing"}) {
+        auto [x, y] = LeftEdgeOf(name);
+        EXPECT_EQ(outlined.At(x, y), plain.At(x, y)) << name;
+    }
+}
+
+TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) {
+    ASSERT_NO_FATAL_FAILURE(LoadScene("WindowSceneB"));
+    mPainter->Draw(*mWorld);
+    Picture plain = Read();
+    mPainter->Draw(*mWorld);
+    mPainter->DrawDebugOverlay({"FPS 60.0", "Screen 4 state ShowIdle"});
+    Picture listed = Read();
+    // The panel sits top left; the scene's own drawing elsewhere is as before.
+    int changedInPanel = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 200; ++x)
+            if (!(listed.At(x, y) == plain.At(x, y))) ++changedInPanel;
+    EXPECT_GT(changedInPanel, 100);
+    for (int y = HEIGHT / 2; y < HEIGHT; y += 7)
+        for (int x = WIDTH / 2; x < WIDTH; x += 7) ASSERT_EQ(listed.At(x, y), plain.At(x, y)) << x << ", " << y;
+    eng::SceneObject* lamp = mWorld->FindAny("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(mWorld->FrameCount(), 0u);
+    EXPECT_EQ(lamp->GetComponent<eng::MovieClip>()->CurrentFrame(), 0);
+}
+
+TEST_F(OffscreenWindowTest, MeasuredWidthsAreTheWidthsTheTextIsDrawnAt) {
+    for (const char* text : {"Tap me", "Where is the key?", "Mmmm... coffee!", "Wäre schön"}) {
+        for (int pixels : {20, 40, 72}) {
+            auto* entry = mPainter->Texts().Get(text, pixels, 0, eng::sdl::TextAlignment::Left);
+            ASSERT_NE(entry, nullptr);
+            float measured = mMeasurer->Width(text, float(pixels));
+            EXPECT_NEAR(measured, float(entry->width), std::max(2.0f, float(entry->width) * 0.04f))
+                << text << " at " << pixels;
+        }
+    }
+    EXPECT_FLOAT_EQ(mMeasurer->Width("short\na longer line", 40), mMeasurer->Width("a longer line", 40));
+    EXPECT_EQ(mMeasurer->Width("", 40), 0);
+}
+
+// ---- Sound ----
+
+struct VoiceRow {
+    const char* name;
+    double start;
+    float pitch;
+    bool loop;
+    float gain;
+    std::vector<int> left;  // expected left samples; the right is their negative
+    bool ended;
+};
+
+class SoundVoiceTest : public ::testing::TestWithParam<VoiceRow> {};
+
+TEST_P(SoundVoiceTest, MixesTheClipFromItsPositionAtItsPitch) {
+    const VoiceRow& row = GetParam();
+    std::vector<int16_t> pcm;
+    for (int i = 0; i < 5; ++i) {
+        pcm.push_back(int16_t(100 * i));
+        pcm.push_back(int16_t(-100 * i));
+    }
+    eng::sdl::SoundVoice voice;
+    voice.samples = pcm.data();
+    voice.frames = 5;
+    voice.position = row.start;
+    voice.pitch = row.pitch;
+    voice.loop = row.loop;
+    voice.gain = row.gain;
+    std::vector<int16_t> out(row.left.size() * 2, 12345);
+    voice.Render(out.data(), row.left.size());
+    for (size_t i = 0; i < row.left.size(); ++i) {
+        EXPECT_EQ(out[i * 2], row.left[i]) << "frame " << i;
+        EXPECT_EQ(out[i * 2 + 1], -row.left[i]) << "frame " << i;
+    }
+    EXPECT_EQ(voice.ended, row.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SoundVoiceTest,
+    ::testing::Values(VoiceRow{"FromItsPlayPosition", 1, 1, false, 1, {100, 200, 300}, false},
+                      VoiceRow{"PitchTwoSkipsEveryOtherFrame", 0, 2, false, 1, {0, 200, 400, 0}, true},
+                      VoiceRow{"HalfPitchInterpolates", 0, 0.5f, false, 1, {0, 50, 100, 150}, false},
+                      VoiceRow{"LoopWrapsToTheStart", 3, 1, true, 1, {300, 400, 0, 100, 200}, false},
+                      VoiceRow{"OnceEndsInSilence", 3, 1, false, 1, {300, 400, 0, 0}, true},
+                      VoiceRow{"GainScales", 2, 1, false, 0.5f, {100, 150}, false},
+                      VoiceRow{"PitchZeroHoldsInSilence", 2, 0, false, 1, {0, 0}, false},
+                      VoiceRow{"PastTheEndIsSilent", 7, 1, false, 1, {0}, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A 16-bit stereo WAV of `seconds` of a quiet square wave.
+void WriteWav(const fs::path& path, float seconds) {
+    const uint32_t rate = 44100, frames = uint32_t(seconds * float(rate));
+    std::vector<int16_t> samples(size_t(frames) * 2);
+    for (uint32_t i = 0; i < frames; ++i) samples[i * 2] = samples[i * 2 + 1] = (i / 50) % 2 ? 800 : -800;
+    uint32_t data = uint32_t(samples.size() * 2);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    out.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
+TEST(MixerAudioDeviceTest, WithoutASoundDeviceTheGameRunsSilentlyAfterOneWarning) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+    eng::LogCapture log;
+    {
+        eng::sdl::MixerAudioDevice device;
+        EXPECT_FALSE(device.IsOpen());
+        eng::SoundClip clip;
+        clip.path = "anything.wav";
+        device.Load(clip);
+        EXPECT_EQ(clip.deviceData, nullptr);
+    }
+    int warnings = 0;
+    for (auto& line : log.Lines()) warnings += line.level == eng::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "the game runs silently"));
+    SDL_Quit();
+}
+
+// SDL's dummy driver plays in real time into nothing: the voices can be counted.
+class MixerVoicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        mAssets = TempFolder("sound");
+        WriteWav(mAssets / "sounds" / "General" / "Long.wav", 5.0f);
+        mDevice = std::make_unique<eng::sdl::MixerAudioDevice>();
+        ASSERT_TRUE(mDevice->IsOpen());
+        mWorld = std::make_unique<eng::World>(eng::WorldSettings{mAssets, {1920, 1080}}, *mDevice, mMeasurer);
+        mClip = mWorld->Sounds().LoadOne("General", "Long");
+        ASSERT_NE(mClip, nullptr);
+        ASSERT_NE(mClip->deviceData, nullptr);
+        mChannel = mWorld->CreateObject("Sounds")->AddComponent<eng::AudioChannel>();
+    }
+    void TearDown() override {
+        mWorld.reset();
+        mDevice.reset();
+        SDL_Quit();
+    }
+
+    eng::TextMeasurer mMeasurer;
+    fs::path mAssets;
+    std::unique_ptr<eng::sdl::MixerAudioDevice> mDevice;
+    std::unique_ptr<eng::World> mWorld;
+    std::shared_ptr<eng::SoundClip> mClip;
+    eng::AudioChannel* mChannel = nullptr;
+};
+
+TEST_F(MixerVoicesTest, OneShotsSoundBesideTheClipAndGoWithTheChannel) {
+    mChannel->SetClip(mClip);
+    mChannel->Play();
+    mChannel->PlayOneShot(mClip);
+    mChannel->PlayOneShot(mClip);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    mChannel->Pause();
+    EXPECT_EQ(Mix_Paused(-1), 3);
+    mChannel->Resume();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    // Playing again restarts the clip on its voice, not on another.
+    mChannel->Play();
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    mChannel->Stop();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerVoicesTest, WhenEveryVoiceIsBusyTheOldestOneShotMakesRoom) {
+    mChannel->SetClip(mClip);
+    mChannel->Play();
+    for (int i = 0; i < eng::sdl::MixerAudioDevice::VOICES + 5; ++i) mChannel->PlayOneShot(mClip);
+    EXPECT_EQ(Mix_Playing(-1), eng::sdl::MixerAudioDevice::VOICES);
+    EXPECT_EQ(mDevice->VoicesOf(*mChannel), eng::sdl::MixerAudioDevice::VOICES);
+    EXPECT_GE(mDevice->ClipPosition(*mChannel), 0) << "the channel's clip lost its voice";
+    // A destroyed channel takes every voice with it.
+    eng::SceneObject::Destroy(mChannel->Owner());
+    mWorld->Step(1.0f / 60);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerVoicesTest, TheClipSoundsFromTheChannelsPlayPosition) {
+    mChannel->SetClip(mClip);
+    mChannel->SetTime(2.0f);
+    mChannel->Play();
+    double at = mDevice->ClipPosition(*mChannel);
+    EXPECT_GE(at, 2.0);
+    EXPECT_LT(at, 3.0);
+    // Set while it plays, as the music does when it switches clips.
+    mChannel->SetTime(4.0f);
+    at = mDevice->ClipPosition(*mChannel);
+    EXPECT_GE(at, 4.0);
+    EXPECT_LT(at, 5.0);
+    mChannel->Stop();
+    EXPECT_LT(mDevice->ClipPosition(*mChannel), 0);
+}
+
+TEST_F(MixerVoicesTest, AClipThatEndsFreesItsVoice) {
+    WriteWav(mAssets / "sounds" / "General" / "Blip.wav", 0.02f);
+    auto blip = mWorld->Sounds().LoadOne("General", "Blip");
+    ASSERT_NE(blip, nullptr);
+    mChannel->PlayOneShot(blip);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    // The dummy device mixes in real time; give it ample time to pass 20 ms.
+    for (int i = 0; i < 200 && Mix_Playing(-1) > 0; ++i) {
+        SDL_Delay(10);
+        mDevice->Update();
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+} // namespace
+
+#endif
