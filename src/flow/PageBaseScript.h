@@ -49,6 +49,8 @@ public:
     virtual void OnStartScreen() {}
     virtual void OnPrepareToCloseScreen();
     virtual void OnUIPress(eng::SceneObject* UIObject) { (void)UIObject; }
+    // The name of the page's current state, for the debug overlay.
+    virtual std::string CurrentStateName() const { return {}; }
 
     // The screen name of analytics events: the page object's name.
     const std::string& PageName() const;

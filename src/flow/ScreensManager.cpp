@@ -10,6 +10,7 @@
 #include "flow/PageBaseScript.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "overlay/LoadingIconKickoffScript.h"
+#include "platform/DebugInfo.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
@@ -60,8 +61,27 @@ void ScreensManager::Initialize() {
         GameManagerScript::Instance()->mFirstTimeOnMainScreen =
             eng::World::Current().ActiveSceneName() == SCENE_NAMES[0];
         mBInitialized = true;
+        eng::DebugInfo::SetProvider([this] { return DebugLines(); });
     }
     InitGameMenuCanvas();
+}
+
+std::vector<std::string> ScreensManager::DebugLines() const {
+    const General& general = GameManagerScript::Instance()->playerData().general;
+    std::vector<std::string> lines{"screen: " + std::to_string(currentScreen) + " (" +
+                                   eng::World::Current().ActiveSceneName() + ")"};
+    if (mCurrentPageScript && currentScreen != -1) {
+        lines.push_back("page state: " + mCurrentPageScript->CurrentStateName());
+        lines.push_back("section: " + std::to_string(mCurrentPageScript->mPageCurrentSection));
+    }
+    lines.push_back("saved point: " + std::to_string(general.lastSavingPoint));
+    if (mDuringLoadingScene) lines.push_back("loading a scene");
+    return lines;
+}
+
+void ScreensManager::OnDestroy() {
+    eng::DebugInfo::SetProvider({});
+    Singleton<ScreensManager>::OnDestroy();
 }
 
 void ScreensManager::InitGameMenuCanvas() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "platform/Math.h"
@@ -51,11 +52,13 @@ public:
     void ShowGoodIClick(eng::Vec3 position);
 
     void OnAppPause(bool paused) override;
+    void OnDestroy() override;
 
     // Single-precision rounding to hundredths, ties to even (0.125 -> 0.12).
     static float RoundToHundredths(float seconds);
 
 private:
+    std::vector<std::string> DebugLines() const;
     eng::Routine LoadNewScene(int screenIndex, std::string sceneName, bool showLoadingIcon);
     eng::SceneObject* FindSceneRoot() const;
     PageBaseScript* PageIn(int screenIndex) const;

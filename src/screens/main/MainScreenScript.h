@@ -28,6 +28,7 @@ public:
         ShowIntro = 7,
     };
     static const char* StateName(SCREEN_STATE state);
+    std::string CurrentStateName() const override { return StateName(mState); }
 
     // The sequences, terms and sounds this screen's code asks of the assets.
     static AssetNeeds Needs();

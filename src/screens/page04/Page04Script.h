@@ -21,6 +21,7 @@ public:
         ShowToBeContinued = 3,
     };
     static const char* StateName(SCREEN_STATE state);
+    std::string CurrentStateName() const override { return StateName(mState); }
 
     // The sequences, terms and sounds this page's code asks of the assets.
     static AssetNeeds Needs();
