@@ -265,6 +265,7 @@ struct HintCase {
     const char* beforeHint;  // what the player does in the first 30 s
     bool arrow;
 };
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
 
 class Page01CatHint : public testing::TestWithParam<HintCase> {};
 
@@ -350,6 +351,7 @@ struct StandCase {
     std::string route;  // jumps before the one to C
     const char* idle;
 };
+void PrintTo(const StandCase& c, std::ostream* os) { *os << c.name; }
 
 class Page01CatAtC : public testing::TestWithParam<StandCase> {};
 
@@ -454,6 +456,7 @@ struct IdleTapCase {
     const char* tap;
     const char* hit;    // what the finger lands on; empty: nothing
 };
+void PrintTo(const IdleTapCase& c, std::ostream* os) { *os << c.name; }
 
 class Page01IgnoredTap : public testing::TestWithParam<IdleTapCase> {};
 
@@ -590,6 +593,7 @@ struct StrengthCase {
     std::string drag;
     float atLeast, below;
 };
+void PrintTo(const StrengthCase& c, std::ostream* os) { *os << c.name; }
 
 class Page01SwipeStrength : public testing::TestWithParam<StrengthCase> {};
 
@@ -625,6 +629,7 @@ struct ShakeCase {
     std::vector<std::string> inputs;
     std::string outcomes;  // per input: R regular, F fast, H the hint only
 };
+void PrintTo(const ShakeCase& c, std::ostream* os) { *os << c.name; }
 
 class Page01ShakeRules : public testing::TestWithParam<ShakeCase> {};
 

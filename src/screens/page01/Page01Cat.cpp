@@ -1,5 +1,5 @@
-// Page 1's opening: the panels sliding in and out, the sleeping cat, its
-// jumps between six places, its hints and the sounds of its landings.
+// Page 1's panels sliding in and out, and the cat: asleep, woken, jumping
+// between its six places, its hints and the sounds of its landings.
 #include "flow/ScreensManager.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
