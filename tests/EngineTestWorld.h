@@ -27,11 +27,21 @@ using nlohmann::json;
 
 inline constexpr float FRAME = 1.0f / 60.0f;
 
-// A fresh, empty folder under the system's temp folder.
+// The temporary folders of one test run live under one root, which goes
+// when the run ends.
+struct TempRoot {
+    fs::path path = fs::temp_directory_path() / ("adrian-engine-" + std::to_string(getpid()));
+    ~TempRoot() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+inline TempRoot gTempRoot;
+
+// A fresh, empty folder under the run's temporary root.
 inline fs::path TempFolder(const std::string& name) {
     static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("adrian-engine-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::path dir = gTempRoot.path / (name + "-" + std::to_string(counter++));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -180,6 +180,8 @@ void AudioChannel::SetTime(float seconds) {
 
 void AudioChannel::Play() {
     if (!mClip) return;
+    // Playing again restarts the clip; a stopped channel starts where SetTime put it.
+    if (mPlaying) mTime = 0;
     mPlaying = true;
     mPaused = false;
     TraceOp("play", mClip.get());

@@ -82,10 +82,16 @@ void MovieClip::SetDefinition(const ClipDefinition* definition) {
     if (definition) mFrameRate = definition->frameRate;
 }
 
-void MovieClip::OnCreate() {
+void MovieClip::HoldStartSequence() {
     if (!mDefinition) return;
     std::string start = mStartSequence.empty() ? mDefinition->defaultSequence : mStartSequence;
-    if (!mSequence) SetSequence(start, mPlayOnStart);
+    SetSequence(start, false);
+    mStartGeneration = mGeneration;
+}
+
+void MovieClip::OnCreate() {
+    // Plays the start sequence unless the page has set another one meanwhile.
+    if (mPlayOnStart && mSequence && mGeneration == mStartGeneration) SetSequence(mSequence->name, true);
 }
 
 void MovieClip::Raise(Signal<MovieClip&>& signal, const char* event) {

@@ -94,6 +94,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnCreate() override;
+    // Holds the start sequence's first frame from the moment the scene is built,
+    // so a clip that has never been switched on still names its sequence.
+    void HoldStartSequence();
 
     // Set by the scene: the sequence shown at creation, and whether it plays.
     std::string mStartSequence;
@@ -106,6 +109,7 @@ private:
     const ClipSequence* mSequence = nullptr;
     int mFrame = 0;
     uint32_t mGeneration = 0;  // bumped by every change of sequence or pause
+    uint32_t mStartGeneration = 0;
     double mAccumulator = 0;
     bool mPlaying = false;
     WrapMode mWrapMode = WrapMode::Loop;

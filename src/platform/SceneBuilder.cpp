@@ -314,6 +314,7 @@ void SceneBuilder::BuildComponent(SceneObject& owner, const nlohmann::json& j, c
             if (clip->Definition() && clip->Definition()->Find(clip->mStartSequence) == nullptr &&
                 !clip->mStartSequence.empty())
                 errors.push_back(where + ": clip " + clipName + " has no sequence \"" + clip->mStartSequence + "\"");
+            clip->HoldStartSequence();
         } else if (auto* channel = dynamic_cast<AudioChannel*>(c)) {
             bool loop = false;
             p.Bool("loop", loop);

@@ -13,27 +13,29 @@
 namespace eng {
 
 struct TweenManager::Core {
-    uint64_t id = 0;
-    uint64_t targetId = 0;
+    // What every frame's step reads comes first, on as few cache lines as can be.
+    bool started = false;
+    bool done = false;
+    bool inSequence = false;
+    bool isSequence = false;  // then `items` holds the children
     int count = 0;
-    Tween::Getter get;
-    Tween::Setter set;
-    Tween::Values from{}, to{};
-    bool shortestAngle = false;
+    Ease ease = Ease::OutQuad;
     float duration = 0;
     float delay = 0;
-    Ease ease = Ease::OutQuad;
-    std::function<void()> onComplete;
     // Summed in double and compared with a little slack, so that a 1 s tween
     // at 60 frames a second ends on the 60th frame, not the 61st.
     static constexpr double TIME_SLACK = 1e-6;
     double elapsed = 0;
-    bool started = false;
-    bool done = false;
-    bool inSequence = false;
+    uint64_t targetId = 0;
+    Tween::Setter set;
+    Tween::Values from{}, to{};
+
+    uint64_t id = 0;
+    Tween::Getter get;
+    bool shortestAngle = false;
+    std::function<void()> onComplete;
 
     // A sequence: children with their start offsets inside it.
-    bool isSequence = false;
     struct Item {
         float start;
         std::unique_ptr<Core> core;
@@ -232,14 +234,14 @@ void TweenManager::Step(float deltaTime) {
         });
     };
     removeDone(mTweens);
-    // Tweens made during this frame start on the next one.
-    for (auto& t : mAdded)
-        if (!t->inSequence) mTweens.push_back(std::move(t));
+    // Tweens made during this frame start on the next one; those killed
+    // already go at once.
+    for (auto& t : mAdded) {
+        if (t->inSequence) continue;
+        if (t->done) IndexTree(t.get(), false);
+        else mTweens.push_back(std::move(t));
+    }
     mAdded.clear();
-    std::erase_if(mTweens, [](const std::unique_ptr<Core>& c) {
-        if (c->done) IndexTree(c.get(), false);
-        return c->done;
-    });
 }
 
 TweenManager& Tweens() { return World::Current().Tweens(); }

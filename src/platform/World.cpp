@@ -15,6 +15,19 @@ namespace eng {
 
 namespace {
 World* gCurrent = nullptr;
+
+// A fault in one piece of game code is logged and the frame goes on, so one
+// bad handler cannot end the player's game.
+template <class Fn>
+void Guarded(const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " failed");
+    }
+}
 } // namespace
 
 std::unique_ptr<Component> ComponentRegistry::Make(const std::string& type) const {
@@ -324,18 +337,18 @@ void World::Step(float deltaTime) {
     }
 
     float unitsPerPixel = mSettings.screenSize.y > 0 ? 1080.0f / mSettings.screenSize.y : 1.0f;
-    DispatchPointer(mInput.BeginFrame(unitsPerPixel));
+    Guarded("Input", [&] { DispatchPointer(mInput.BeginFrame(unitsPerPixel)); });
 
     std::vector<Ref<Behaviour>> behaviours(mBehaviours.begin(), mBehaviours.end());
     for (auto& ref : behaviours)
-        if (Behaviour* b = ref.Get(); b && b->mCreated && b->IsActiveAndEnabled()) b->Update();
+        if (Behaviour* b = ref.Get(); b && b->mCreated && b->IsActiveAndEnabled()) Guarded(b->TypeName(), [b] { b->Update(); });
 
     mRoutines->ResumeFrame(mTime, mFrame);
-    mTweens->Step(mDeltaTime);
+    Guarded("Tweens", [&] { mTweens->Step(mDeltaTime); });
 
     std::vector<Ref<MovieClip>> clips(mMovieClips.begin(), mMovieClips.end());
     for (auto& ref : clips)
-        if (MovieClip* c = ref.Get(); c && c->IsActiveAndEnabled()) c->Advance(mDeltaTime);
+        if (MovieClip* c = ref.Get(); c && c->IsActiveAndEnabled()) Guarded("Movie clip", [&] { c->Advance(mDeltaTime); });
 
     for (auto* channel : std::vector<AudioChannel*>(mChannels)) channel->Advance(deltaTime);
 

@@ -114,7 +114,7 @@ float SdlTextMeasurer::Width(const std::string& text, float fontSize) const {
 namespace {
 constexpr int ATLAS_LARGEST = 2048;
 constexpr int WHITE_PATCH = 4;
-constexpr int GAP = 2;  // transparent pixels between texts, so filtering never bleeds
+constexpr int GAP = 1;  // between texts, so that no edge is shared
 } // namespace
 
 TextTextureCache::TextTextureCache(SDL_Renderer* renderer, SdlFont& font) : mRenderer(renderer), mFont(font) {
@@ -127,10 +127,10 @@ TextTextureCache::TextTextureCache(SDL_Renderer* renderer, SdlFont& font) : mRen
     mAtlasSize = largest;
     SDL_SetTextureBlendMode(mAtlas, SDL_BLENDMODE_BLEND);
     // Text is drawn pixel for pixel and fills are one colour: nearest
-    // sampling looks the same and costs a software renderer far less.
+    // sampling looks the same and costs a software renderer far less. It
+    // also never reads outside a text's own rectangle, so the rest of the
+    // atlas may hold anything.
     SDL_SetTextureScaleMode(mAtlas, SDL_ScaleModeNearest);
-    std::vector<Uint32> clear(size_t(largest) * size_t(largest), 0);
-    SDL_UpdateTexture(mAtlas, nullptr, clear.data(), largest * 4);
     std::vector<Uint32> white(WHITE_PATCH * WHITE_PATCH, 0xFFFFFFFFu);
     SDL_Rect patch{0, 0, WHITE_PATCH, WHITE_PATCH};
     SDL_UpdateTexture(mAtlas, &patch, white.data(), WHITE_PATCH * 4);
