@@ -163,7 +163,9 @@ TEST_F(EngineDataFolder, DamagedDeviceIdIsMadeAnew) {
 TEST(EngineDataFolderDefault, DefaultFolderFollowsTheDesktopConventions) {
     fs::path path = eng::DataFolder::DefaultPath();
     EXPECT_EQ(path.filename(), "adrian");
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) EXPECT_EQ(path, fs::path(xdg) / "adrian");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        EXPECT_EQ(path, fs::path(xdg) / "adrian");
+    }
 }
 
 class EngineRandom : public ::testing::Test {
