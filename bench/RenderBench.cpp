@@ -258,16 +258,23 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
             if (i >= WARM_UP_FRAMES) busy.push_back(Milliseconds(Clock::now() - start));
         }
         out.busy = Median(busy);
-        std::printf("render: busy scene in %d draw calls a frame\n", painter.DrawCalls());
+        std::printf("render: busy scene in %d draw calls a frame, %.1f screens of pixels\n", painter.DrawCalls(),
+                    painter.ScreensDrawn());
     }
     out.empty = Median(empty);
     return true;
 }
 
-// From the spawn of `adrian` to its log line of the first frame shown.
+// From the spawn of `adrian` to its log line of the first frame shown: the
+// game's own first scene, or the window tests' scene while the game has none.
 bool MeasureStartup(const fs::path& work, double& out, std::string& why) {
-    fs::path repository = fs::path(ADRIAN_ASSETS).parent_path();
-    fs::path assets = repository / "tests" / "fixtures" / "window";
+    fs::path assets = ADRIAN_ASSETS;
+    std::string scene = "MainScreenScene";
+    if (!fs::exists(assets / "scenes" / (scene + ".json"))) {
+        assets = fs::path(ADRIAN_ASSETS).parent_path() / "tests" / "fixtures" / "window";
+        scene = "WindowSceneA";
+    }
+    std::printf("render: start-up measured on %s\n", scene.c_str());
     std::ofstream(work / "quit.txt") << "quit\n";
     std::vector<double> starts;
     for (int run = 0; run < STARTS; ++run) {
@@ -280,7 +287,7 @@ bool MeasureStartup(const fs::path& work, double& out, std::string& why) {
                                       "--assets",
                                       assets.string(),
                                       "--scene",
-                                      "WindowSceneA",
+                                      scene,
                                       "--data-dir",
                                       (work / "data").string(),
                                       "--script",

@@ -29,6 +29,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/WindowHost.h"
+#include "platform/Component.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
@@ -36,6 +38,7 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/sdl/MixerAudioDevice.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
@@ -47,14 +50,41 @@ namespace {
 
 const fs::path WINDOW_FIXTURES = fs::path(ADRIAN_TEST_FIXTURES) / "window";
 
-fs::path TempFolder(const std::string& what) {
-    static int run = 0;
-    fs::path folder =
-        fs::temp_directory_path() / ("adrian-window-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++run));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+// Work folders of the running test: removed when it passes, kept and named
+// when it fails, so that its screenshots can be looked at.
+class WorkFolders : public ::testing::EmptyTestEventListener {
+public:
+    static fs::path Make(const std::string& what) {
+        static int run = 0;
+        fs::path folder = fs::temp_directory_path() /
+                          ("adrian-window-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Made().push_back(folder);
+        return folder;
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        std::error_code ec;
+        for (auto& folder : Made()) {
+            if (info.result()->Passed()) fs::remove_all(folder, ec);
+            else std::printf("kept %s\n", folder.string().c_str());
+        }
+        Made().clear();
+    }
+
+private:
+    static std::vector<fs::path>& Made() {
+        static std::vector<fs::path> folders;
+        return folders;
+    }
+};
+
+const bool WORK_FOLDERS_SWEPT = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WorkFolders);
+    return true;
+}();
+
+fs::path TempFolder(const std::string& what) { return WorkFolders::Make(what); }
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -473,6 +503,186 @@ TEST_F(OffscreenWindowTest, MeasuredWidthsAreTheWidthsTheTextIsDrawnAt) {
     EXPECT_EQ(mMeasurer->Width("", 40), 0);
 }
 
+// ---- The window host, played by pushed events ----
+
+// Records what the game reads from the input, frame by frame.
+class InputRecorder : public eng::Behaviour {
+    ENG_COMPONENT(InputRecorder)
+public:
+    struct Sample {
+        double time;
+        eng::Vec3 acceleration;
+        bool back;
+        bool held;
+        eng::Vec2 position;
+    };
+    std::vector<Sample> samples;
+    std::vector<bool> pauses;
+    void OnAppPause(bool paused) override { pauses.push_back(paused); }
+    void Update() override {
+        eng::World& world = eng::World::Current();
+        eng::Input& input = world.GetInput();
+        samples.push_back({world.Time(), input.Acceleration(), input.BackKeyDown(), input.PointerHeld(),
+                           input.PointerPosition()});
+    }
+};
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    static constexpr int WIDTH = 960, HEIGHT = 540;
+
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        fs::path work = TempFolder("host");
+        GameSetup setup;
+        setup.options.assets = PrepareFixtureAssets(work).string();
+        setup.options.dataDir = (work / "data").string();
+        setup.options.scene = "WindowSceneA";
+        setup.options.window = {float(WIDTH), float(HEIGHT)};
+        mHost = std::make_unique<WindowHost>(setup);
+        std::string error;
+        ASSERT_TRUE(mHost->Open(false, error)) << error;
+        ASSERT_TRUE(mHost->Start(error)) << error;
+        mRecorder = mHost->GetWorld()->CreateObject("Recorder")->AddComponent<InputRecorder>();
+        Frames(2);  // whatever the window itself says on opening
+        mRecorder->samples.clear();
+    }
+    void TearDown() override { mHost.reset(); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) mHost->Frame(1.0f / 60, false);
+    }
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void Key(SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        Push(e);
+    }
+    static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Push(e);
+    }
+    static void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        Push(e);
+    }
+
+    std::unique_ptr<WindowHost> mHost;
+    InputRecorder* mRecorder = nullptr;
+};
+
+TEST_F(WindowHostTest, TheMouseIsTheFingerInPixelsFromTheBottomLeft) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    Frames(1);
+    Mouse(SDL_MOUSEMOTION, 160, 90);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, 160, 90);
+    Frames(1);
+    ASSERT_EQ(mRecorder->samples.size(), 3u);
+    EXPECT_TRUE(mRecorder->samples[0].held);
+    EXPECT_EQ(mRecorder->samples[0].position, (eng::Vec2{100, HEIGHT - 50}));
+    EXPECT_TRUE(mRecorder->samples[1].held);
+    EXPECT_EQ(mRecorder->samples[1].position, (eng::Vec2{160, HEIGHT - 90}));
+    EXPECT_FALSE(mRecorder->samples[2].held);
+}
+
+TEST_F(WindowHostTest, ATouchIsTheFingerOnceThoughSdlAlsoSendsItAsAMouse) {
+    // SDL sends the mouse copy first, then the finger.
+    Mouse(SDL_MOUSEBUTTONDOWN, 500, 500, SDL_TOUCH_MOUSEID);
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.25f;
+    Push(e);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, 500, 500, SDL_TOUCH_MOUSEID);
+    e.type = SDL_FINGERUP;
+    Push(e);
+    Frames(1);
+    ASSERT_EQ(mRecorder->samples.size(), 2u);
+    EXPECT_TRUE(mRecorder->samples[0].held);
+    EXPECT_EQ(mRecorder->samples[0].position, (eng::Vec2{WIDTH * 0.25f, HEIGHT * 0.75f}));
+    EXPECT_FALSE(mRecorder->samples[1].held);
+    EXPECT_EQ(mRecorder->samples[1].position, (eng::Vec2{WIDTH * 0.25f, HEIGHT * 0.75f}));
+}
+
+TEST_F(WindowHostTest, EscapeAndTheAndroidBackKeyAreTheBackKeyForOneFrame) {
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+        mRecorder->samples.clear();
+        Key(key);
+        Frames(2);
+        ASSERT_EQ(mRecorder->samples.size(), 2u);
+        EXPECT_TRUE(mRecorder->samples[0].back) << SDL_GetScancodeName(key);
+        EXPECT_FALSE(mRecorder->samples[1].back) << SDL_GetScancodeName(key);
+    }
+}
+
+TEST_F(WindowHostTest, TheShakeKeyJoltsTheAccelerometerForOneFrame) {
+    Frames(1);
+    Key(eng::sdl::SdlInput::SHAKE_KEY);
+    Frames(2);
+    ASSERT_EQ(mRecorder->samples.size(), 3u);
+    eng::Vec3 rest = mRecorder->samples[0].acceleration;
+    EXPECT_EQ(rest, (eng::Vec3{0, -1, 0}));
+    eng::Vec3 jolt = mRecorder->samples[1].acceleration - rest;
+    // Past the game's shake threshold of 2 g².
+    EXPECT_GE(jolt.SqrMagnitude(), 2.0f);
+    EXPECT_EQ(mRecorder->samples[2].acceleration, rest);
+}
+
+TEST_F(WindowHostTest, LosingFocusOrMinimisingPausesTheAppUntilItComesBack) {
+    for (auto [lose, regain] : {std::pair{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}}) {
+        mRecorder->samples.clear();
+        double before = mHost->GetWorld()->Time();
+        Window(lose);
+        Frames(5);
+        EXPECT_TRUE(mHost->GetWorld()->AppPaused());
+        EXPECT_EQ(mHost->GetWorld()->Time(), before) << "game time ran while paused";
+        EXPECT_TRUE(mRecorder->samples.empty()) << "the game was stepped while paused";
+        Window(regain);
+        Frames(3);
+        EXPECT_FALSE(mHost->GetWorld()->AppPaused());
+        EXPECT_EQ(mRecorder->samples.size(), 3u);
+        EXPECT_GT(mHost->GetWorld()->Time(), before);
+    }
+}
+
+TEST_F(WindowHostTest, TheScreenStaysAwakeExactlyWhileTheGameAsksForIt) {
+    for (bool awake : {true, false, true}) {
+        mHost->GetWorld()->SetNeverSleep(awake);
+        Frames(1);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled(), !awake) << "never sleep " << awake;
+    }
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowPausesTheAppBeforeThePlayEnds) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    eng::headless::TraceWriter trace("");
+    mHost->RunInteractive(trace);
+    EXPECT_TRUE(mHost->QuitRequested());
+    EXPECT_EQ(mRecorder->pauses, std::vector<bool>{true});
+}
+
 // ---- Sound ----
 
 struct VoiceRow {
@@ -484,6 +694,8 @@ struct VoiceRow {
     std::vector<int> left;  // expected left samples; the right is their negative
     bool ended;
 };
+
+void PrintTo(const VoiceRow& row, std::ostream* out) { *out << row.name; }
 
 class SoundVoiceTest : public ::testing::TestWithParam<VoiceRow> {};
 

@@ -66,11 +66,11 @@ struct WindowHost::Impl {
     }
 
     std::vector<std::string> OverlayLines() const {
-        char rate[32];
-        std::snprintf(rate, sizeof rate, "%.1f", fps);
-        std::vector<std::string> lines{std::string("FPS ") + rate + "   " + SizeText(world->ScreenSize()) + "   " +
-                                           window->RendererName() + "   " + std::to_string(painter->DrawCalls()) +
-                                           " draw calls",
+        char rate[160];
+        std::snprintf(rate, sizeof rate, "FPS %.1f   %s   %s   %d draw calls, %.1f screens of pixels", fps,
+                      SizeText(world->ScreenSize()).c_str(), window->RendererName().c_str(), painter->DrawCalls(),
+                      painter->ScreensDrawn());
+        std::vector<std::string> lines{rate,
                                        "Scene " + world->ActiveSceneName() + (world->AppPaused() ? "   (app paused)" : "")};
         for (auto& line : eng::DebugInfo::Lines()) lines.push_back(line);
         return lines;
@@ -142,6 +142,8 @@ bool WindowHost::Open(bool scripted, std::string& error) {
         error += " (without a display, use --headless --script FILE)";
         return false;
     }
+    // SDL keeps the screen awake by default; from here on the game's wish decides.
+    m.screenSaverOff = !SDL_IsScreenSaverEnabled();
     m.input = std::make_unique<eng::sdl::SdlInput>(!scripted);
     m.audio = std::make_unique<eng::sdl::MixerAudioDevice>();
     m.painter = std::make_unique<eng::sdl::SdlPainter>(m.window->Renderer(), *m.font);
@@ -234,6 +236,9 @@ void WindowHost::RunInteractive(eng::headless::TraceWriter& trace) {
         // A paused game waits for the player rather than drawing the same frame.
         if (m.world && m.world->AppPaused()) SDL_WaitEventTimeout(nullptr, 100);
     }
+    // Closing the window is the app going away: it is paused first, as a
+    // phone does, so the game saves its progress and play time.
+    if (m.world) m.world->SetAppPaused(true);
 }
 
 int RunWindowed(const GameSetup& setup) {

@@ -251,8 +251,7 @@ void SdlPainter::DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def,
     Unscale(p, b);
     float w = b.x1 - b.x0, h = b.y1 - b.y0;
     if (w < 1 || h < 1 || fill.a <= 0) return;
-    Quad(p, b, fill);
-    Outline(p, b, std::clamp(std::min(w, h) * 0.03f, 1.0f, 3.0f), Shade(fill, 0.45f));
+    Frame(p, b, fill);
     if (w < 24 || h < 18) return;
     Color ink = InkOn(fill);
     float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
@@ -264,10 +263,10 @@ void SdlPainter::DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def,
          TextAlignment::Center, ink, true);
     float bar = std::clamp(h * 0.05f, 3.0f, 10.0f);
     Box track{b.x0 + pad, b.y0 + pad, b.x1 - pad, b.y0 + pad + bar};
-    Quad(p, track, Shade(fill, 0.6f));
-    Box done = track;
-    done.x1 = track.x0 + (track.x1 - track.x0) * std::clamp(clip.SequenceProgress(), 0.0f, 1.0f);
+    Box done = track, rest = track;
+    done.x1 = rest.x0 = track.x0 + (track.x1 - track.x0) * std::clamp(clip.SequenceProgress(), 0.0f, 1.0f);
     Quad(p, done, clip.IsPlaying() ? ink : Color{ink.r, ink.g, ink.b, ink.a * 0.45f});
+    Quad(p, rest, Shade(fill, 0.6f));
     std::string status = clip.SequenceName().empty() ? std::string("no sequence")
                                                      : clip.SequenceName() + "  " + std::to_string(clip.CurrentFrame());
     Text(p, {b.x0 + pad, track.y1 + pad / 2, b.x1 - pad, track.y1 + pad / 2 + float(small) * 1.3f}, status, small,
@@ -280,8 +279,7 @@ void SdlPainter::DrawCaptioned(const Placement& placement, const Box& box, Color
     Unscale(p, b);
     float w = b.x1 - b.x0, h = b.y1 - b.y0;
     if (w < 1 || h < 1 || fill.a <= 0) return;
-    Quad(p, b, fill);
-    Outline(p, b, std::clamp(std::min(w, h) * 0.03f, 1.0f, 3.0f), Shade(fill, 0.45f));
+    Frame(p, b, fill);
     if (caption.empty() || w < 24 || h < 14) return;
     float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
     Text(p, {b.x0 + pad, b.y0, b.x1 - pad, b.y1}, caption, Even(std::clamp(int(h * 0.18f), 10, 28)), 0,
@@ -314,6 +312,8 @@ void SdlPainter::EndFrame() {
     mTexts.EndFrame();
     mLastDrawCalls = mDrawCalls;
     mDrawCalls = 0;
+    mLastScreens = mScreen.x > 0 && mScreen.y > 0 ? float(mPixels / (double(mScreen.x) * mScreen.y)) : 0;
+    mPixels = 0;
 }
 
 // ---- Primitives ----
@@ -344,6 +344,9 @@ void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Textu
         y1 = std::max(y1, mScreen.y - corner.y);
     }
     if (x1 <= 0 || y1 <= 0 || x0 >= mScreen.x || y0 >= mScreen.y) return;
+    // The quad's area: half the cross product of its diagonals.
+    Vec2 d1 = corners[2] - corners[0], d2 = corners[3] - corners[1];
+    mPixels += std::abs(d1.x * d2.y - d1.y * d2.x) / 2;
 
     Batch* batch = nullptr;
     for (size_t i = mBatchCount, looked = 0; i > 0 && looked < BATCH_LOOKBACK; --i, ++looked) {
@@ -372,6 +375,13 @@ void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Textu
     int base = int(batch->vertices.size());
     for (int i = 0; i < 4; ++i) batch->vertices.push_back({{corners[i].x, mScreen.y - corners[i].y}, c, uvs[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
+}
+
+// A placeholder's box: its fill inside a darker outline, each pixel drawn once.
+void SdlPainter::Frame(const Placement& p, const Box& b, Color fill) {
+    float t = std::clamp(std::min(b.x1 - b.x0, b.y1 - b.y0) * 0.03f, 1.0f, 3.0f);
+    Outline(p, b, t, Shade(fill, 0.45f));
+    if (b.x1 - b.x0 > 2 * t && b.y1 - b.y0 > 2 * t) Quad(p, {b.x0 + t, b.y0 + t, b.x1 - t, b.y1 - t}, fill);
 }
 
 void SdlPainter::Outline(const Placement& p, const Box& b, float t, Color color) {

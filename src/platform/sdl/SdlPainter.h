@@ -41,8 +41,10 @@ public:
     void DrawDebugOverlay(const std::vector<std::string>& lines);
     // After each presented frame: text nobody drew for a while is let go.
     void EndFrame();
-    // Draw calls of the last finished frame.
+    // Draw calls of the last finished frame, and the pixels it covered in
+    // screens (2 means every pixel drawn twice over, on average).
     int DrawCalls() const { return mLastDrawCalls; }
+    float ScreensDrawn() const { return mLastScreens; }
 
     TextTextureCache& Texts() { return mTexts; }
 
@@ -92,6 +94,7 @@ private:
     void Quad(const Placement& placement, const Box& box, Color color, SDL_Texture* texture = nullptr,
               SDL_FRect uv = {0, 0, 1, 1});
     void Outline(const Placement& placement, const Box& box, float thickness, Color color);
+    void Frame(const Placement& placement, const Box& box, Color fill);
     // Text inside `box`, centred vertically; shrunk to the box width when `fit`.
     void Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
               TextAlignment align, Color color, bool fit);
@@ -121,6 +124,8 @@ private:
     std::vector<Batch> mBatches;  // the first mBatchCount are in use; the rest keep their storage
     size_t mBatchCount = 0;
     int mDrawCalls = 0, mLastDrawCalls = 0;
+    double mPixels = 0;
+    float mLastScreens = 0;
 };
 
 } // namespace eng::sdl
