@@ -258,6 +258,77 @@ TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
     EXPECT_EQ(Milestones(trace), std::vector<int>{5});
 }
 
+// ---- Where the speech boxes speak ----
+
+// A shown bubble takes the taps on its image, so it hides whatever lies under it.
+eng::CanvasPlacement BubbleOf(Page1Game& game, int box) {
+    GameMenuCanvasScript* menu = game.World().FindComponents<GameMenuCanvasScript>(true).front();
+    SpeechBoxManager* manager = box == 1 ? menu->mSpeechBox1 : menu->mSpeechBox2;
+    eng::CanvasPlacement placement;
+    EXPECT_TRUE(eng::PlaceOnCanvas(*manager->Owner()->FindDescendant("SpeechBoxImage"), placement));
+    return placement;
+}
+void ExpectOnScreen(Page1Game& game, const eng::CanvasPlacement& bubble, const std::string& what) {
+    eng::Vec2 canvas = game.World().FindComponents<GameMenuCanvasScript>(true).front()->Owner()
+                           ->GetComponent<eng::Canvas>()->Size();
+    EXPECT_GE(bubble.Min().x, 0) << what;
+    EXPECT_GE(bubble.Min().y, 0) << what;
+    EXPECT_LE(bubble.Max().x, canvas.x) << what;
+    EXPECT_LE(bubble.Max().y, canvas.y) << what;
+}
+
+TEST(Page01SpeechBoxes, TheOpeningLinesShowOnScreen) {
+    fs::path data = TempFolder("p1-open-boxes");
+    Page1Game game(data);
+    game.Play("wait 0.2\n");
+    double t0 = StartOf(game.ReadTrace());
+    game.RunTo(t0 + 4.5);
+    ASSERT_NEAR(game.LineTime("page_01_A_01", 1) - t0, 2.0, TOLERANCE);
+    ASSERT_NEAR(game.LineTime("page_01_A_02", 2) - t0, 4.0, TOLERANCE);
+    ExpectOnScreen(game, BubbleOf(game, 1), "page_01_A_01 in box 1");
+    ExpectOnScreen(game, BubbleOf(game, 2), "page_01_A_02 in box 2");
+}
+
+// Where the boxes rest for the rest of the page, a bubble of the greatest
+// width the page allows stays on screen and off every hot spot the player
+// may need while that box can speak.
+TEST(Page01SpeechBoxes, AtTheirRestingPlacesTheBubblesLeaveTheNeededHotSpotsFree) {
+    struct Rest {
+        int box;
+        std::vector<const char*> needed;
+    };
+    const Rest rests[] = {
+        // Box 1 speaks for Adrian and the page all through.
+        {1, {"UICatA", "UICatB", "UICatC", "UICatD", "UICatE", "UICatF", "UIAndrianB", "UIAndrianC", "UIAndrianD",
+             "UIAndrianE", "UIAndrianF", "UIAndrianG", "UIBasket", "UICoffieeCup", "UICoffieButton", "UICoffeeDrawer",
+             "UICoffeeDrink", "UIPanel2", "UIPanel3", "UIPanel5", "UIPanel6"}},
+        // Box 2 speaks while the cat has been to D, and a line that is fading in
+        // when the ball falls keeps its show time into Adrian's first idle.
+        {2, {"UICatA", "UICatB", "UICatC", "UICatD", "UICatE", "UICatF", "UIPanel2", "UIAndrianB", "UIAndrianC",
+             "UIAndrianD", "UIAndrianF"}},
+    };
+    constexpr float GREATEST_WIDTH = 1520;  // the page's SetMaxWidth for both boxes
+    fs::path data = TempFolder("p1-rest-boxes");
+    Page1Game game(data);
+    game.Play(START_IDLE);
+    GameMenuCanvasScript* menu = game.World().FindComponents<GameMenuCanvasScript>(true).front();
+    for (const Rest& rest : rests) {
+        SpeechBoxManager* manager = rest.box == 1 ? menu->mSpeechBox1 : menu->mSpeechBox2;
+        auto* rect = manager->Owner()->FindDescendant("SpeechBoxImage")->GetComponent<eng::RectTransform>();
+        rect->SetSize({GREATEST_WIDTH, rect->Size().y});
+        eng::CanvasPlacement bubble = BubbleOf(game, rest.box);
+        std::string box = "box " + std::to_string(rest.box);
+        ExpectOnScreen(game, bubble, box);
+        for (const char* name : rest.needed) {
+            eng::CanvasPlacement spot;
+            ASSERT_TRUE(eng::PlaceOnCanvas(*game.Object(name), spot)) << name;
+            bool apart = spot.Max().x <= bubble.Min().x || bubble.Max().x <= spot.Min().x ||
+                         spot.Max().y <= bubble.Min().y || bubble.Max().y <= spot.Min().y;
+            EXPECT_TRUE(apart) << box << " covers " << name;
+        }
+    }
+}
+
 // ---- The cat ----
 
 struct HintCase {
