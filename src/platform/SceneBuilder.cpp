@@ -355,15 +355,15 @@ bool SceneBuilder::Finish() {
         auto* button = static_cast<Button*>(binding.button);
         std::string method;
         SceneObject* target = nullptr;
-        if (binding.spec.is_string()) {
-            method = binding.spec.get<std::string>();
-        } else if (binding.spec.is_object() && binding.spec.contains("method") && binding.spec["method"].is_string()) {
-            method = binding.spec["method"].get<std::string>();
-            if (binding.spec.contains("target") && binding.spec["target"].is_string()) {
-                target = Fields::FindIn(roots, binding.spec["target"].get<std::string>());
+        if (binding.onClick.is_string()) {
+            method = binding.onClick.get<std::string>();
+        } else if (binding.onClick.is_object() && binding.onClick.contains("method") && binding.onClick["method"].is_string()) {
+            method = binding.onClick["method"].get<std::string>();
+            if (binding.onClick.contains("target") && binding.onClick["target"].is_string()) {
+                target = Fields::FindIn(roots, binding.onClick["target"].get<std::string>());
                 if (!target) {
                     mErrors.push_back(mSource + ", " + binding.where + ": no target object '" +
-                                      binding.spec["target"].get<std::string>() + "'");
+                                      binding.onClick["target"].get<std::string>() + "'");
                     continue;
                 }
             }

@@ -54,7 +54,7 @@ private:
     std::vector<std::pair<Behaviour*, const nlohmann::json*>> mBehaviours;
     struct ButtonBinding {
         Component* button;
-        nlohmann::json spec;
+        nlohmann::json onClick;
         std::string where;
     };
     std::vector<ButtonBinding> mButtons;
