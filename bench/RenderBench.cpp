@@ -1,6 +1,7 @@
-// The window's drawing at 1920 × 1080 with SDL's default renderer: a busy
-// scene's frame (step, draw, present) against a bare clear-and-present frame
-// of the same renderer, and the game's start to its first presented frame.
+// The window's drawing at 1920 × 1080 with SDL's default renderer: the main
+// screen's frame (step, draw, present) on the title screen, against a bare
+// clear-and-present frame of the same renderer, and the game's start to its
+// first presented frame; a busy scene's frame besides.
 // Without a display it starts Xvfb for itself; without Xvfb it says so.
 #include "Headline.h"
 
@@ -28,7 +29,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameWorld.h"
+#include "app/Options.h"
 #include "platform/Audio.h"
+#include "platform/DebugInfo.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/sdl/SdlPainter.h"
@@ -45,6 +49,9 @@ using nlohmann::json;
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 constexpr int WARM_UP_FRAMES = 30, FRAMES = 300, STARTS = 5;
+// The logos (9 s) and the title's fade-in (2 s) are over by then.
+constexpr double TITLE_SCREEN_SECONDS = 12;
+constexpr float STEP = 1.0f / 60.0f;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -206,8 +213,28 @@ fs::path WriteBusyScene(const fs::path& assets) {
 }
 
 struct FrameFigures {
-    double busy = 0, empty = 0;
+    double title = 0, busy = 0, empty = 0;
 };
+
+// Median of FRAMES frames of the world, each a step that draws and presents.
+double MeasureWorldFrames(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window,
+                          const char* what) {
+    world.SetPresenter([&] {
+        painter.Draw(world);
+        window.Present();
+        painter.EndFrame();
+    });
+    std::vector<double> frames;
+    for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
+        auto start = Clock::now();
+        world.Step(STEP);
+        if (i >= WARM_UP_FRAMES) frames.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::printf("render: %s in %d draw calls a frame, %.2f screens of pixels\n", what, painter.DrawCalls(),
+                painter.ScreensDrawn());
+    world.SetPresenter({});
+    return Median(frames);
+}
 
 bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
     std::string error;
@@ -235,33 +262,38 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
         window->Present();
         if (i >= WARM_UP_FRAMES) empty.push_back(Milliseconds(Clock::now() - start));
     }
+    out.empty = Median(empty);
 
-    fs::path assets = WriteBusyScene(work / "assets");
     eng::sdl::SdlTextMeasurer measurer(*font);
     eng::AudioDevice silence;
     {
+        // The game's own world on a fresh data folder, stepped past the logos
+        // undrawn: the frames measured are the title screen's.
+        GameSetup setup;
+        setup.options.assets = ADRIAN_ASSETS;
+        setup.options.dataDir = (work / "title-data").string();
+        setup.options.scene = "MainScreenScene";
+        eng::sdl::SdlPainter painter(renderer, *font);
+        auto world = MakeGameWorld(setup, silence, measurer, window->PixelSize(), error);
+        if (!world) {
+            why = error;
+            return false;
+        }
+        for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
+        for (auto& line : eng::DebugInfo::Lines()) std::printf("render: title screen: %s\n", line.c_str());
+        out.title = MeasureWorldFrames(*world, painter, *window, "title screen");
+        eng::DebugInfo::SetProvider({});
+    }
+    {
+        fs::path assets = WriteBusyScene(work / "assets");
         eng::sdl::SdlPainter painter(renderer, *font);
         eng::World world(eng::WorldSettings{assets, window->PixelSize()}, silence, measurer);
         if (!world.LoadFirstScene("BusyScene", error)) {
             why = error;
             return false;
         }
-        world.SetPresenter([&] {
-            painter.Draw(world);
-            window->Present();
-            painter.EndFrame();
-        });
-        std::vector<double> busy;
-        for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
-            auto start = Clock::now();
-            world.Step(1.0f / 60.0f);
-            if (i >= WARM_UP_FRAMES) busy.push_back(Milliseconds(Clock::now() - start));
-        }
-        out.busy = Median(busy);
-        std::printf("render: busy scene in %d draw calls a frame, %.1f screens of pixels\n", painter.DrawCalls(),
-                    painter.ScreensDrawn());
+        out.busy = MeasureWorldFrames(world, painter, *window, "busy scene");
     }
-    out.empty = Median(empty);
     return true;
 }
 
@@ -344,8 +376,11 @@ std::vector<bench::HeadlineFigure> RenderFigures() {
     FrameFigures frames;
     std::string why;
     if (MeasureFrames(work, frames, why)) {
-        figures.push_back({"render_frame_median_ms", frames.busy, "ms"});
-        figures.push_back({"render_frame_vs_empty", frames.empty > 0 ? frames.busy / frames.empty : 0, "x"});
+        figures.push_back({"render_frame_median_ms", frames.title, "ms"});
+        figures.push_back({"render_frame_vs_empty", frames.empty > 0 ? frames.title / frames.empty : 0, "x"});
+        figures.push_back({"render_empty_frame_median_ms", frames.empty, "ms"});
+        figures.push_back({"render_busy_frame_median_ms", frames.busy, "ms"});
+        figures.push_back({"render_busy_frame_vs_empty", frames.empty > 0 ? frames.busy / frames.empty : 0, "x"});
     } else {
         std::printf("render: frame figures skipped (%s)\n", why.c_str());
     }

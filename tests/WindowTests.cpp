@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,21 @@ struct Region {
     float x0, y0, x1, y1;
 };
 
+// A world object of the scene whose placeholder fills a large part of the
+// screen in one flat colour: where it is and what colour it is come from the
+// scene's file (and its clip's), so the check follows the art as it is tuned.
+struct Area {
+    const char* what;
+    const char* object;
+};
+
+// The middle of the area (its outer fifth on each side left out, for
+// outlines and captions) and the colour the placeholder fills it with.
+struct AreaArt {
+    Region region;
+    Rgb colour;
+};
+
 struct ScenePhoto {
     const char* name;
     fs::path assets;  // empty: the fixture pack with its generated pictures
@@ -235,6 +251,9 @@ struct ScenePhoto {
     std::vector<Probe> probes;
     std::vector<Region> animated;
     std::string tapTarget;  // tapped after the photos; the trace must show the hit
+    double settle = 0.2;    // game seconds before the first photo
+    double gap = 1;         // and between the two
+    std::vector<Area> areas;
 };
 
 void PrintTo(const ScenePhoto& row, std::ostream* out) { *out << row.name; }
@@ -242,8 +261,10 @@ void PrintTo(const ScenePhoto& row, std::ostream* out) { *out << row.name; }
 const Rgb SCENE_A_BACKGROUND = ByteColor(0.12f, 0.14f, 0.2f);
 const Rgb SCENE_B_BACKGROUND = ByteColor(0.4f, 0.07f, 0.07f);
 
-// Each row is one scene of an asset pack; the bundled scenes join as rows
-// naming ADRIAN_ASSETS and their scene, with the probes their art fixes.
+const fs::path GAME_ASSETS = ADRIAN_ASSETS;
+
+// Each row is one scene of an asset pack: the fixture scenes with their
+// generated pictures, then the game's own scenes.
 const std::vector<ScenePhoto>& ScenePhotos() {
     static const std::vector<ScenePhoto> rows{
         {"FixtureSceneA",
@@ -261,7 +282,10 @@ const std::vector<ScenePhoto>& ScenePhotos() {
           {"inactive image not drawn", 1450, 420, SCENE_A_BACKGROUND},
           {"camera background", 1750, 420, SCENE_A_BACKGROUND}},
          {{160, 340, 560, 740}, {1460, 140, 1660, 340}},
-         "UIButton"},
+         "UIButton",
+         0.2,
+         1,
+         {}},
         {"FixtureSceneB",
          {},
          "WindowSceneB",
@@ -271,9 +295,111 @@ const std::vector<ScenePhoto>& ScenePhotos() {
           {"UI image anchored top right", 1640, 990, ByteColor(0.95f, 0.85f, 0.2f)},
           {"camera background", 1750, 420, SCENE_B_BACKGROUND}},
          {{210, 290, 510, 790}},
-         "UIButton"},
+         "UIButton",
+         0.2,
+         1,
+         {}},
+        // The title screen, after the logos (9 s) and the title's fade-in (2 s).
+        {"MainScreen",
+         GAME_ASSETS,
+         "MainScreenScene",
+         "1280x720",
+         {},
+         {{440, 400, 1480, 930}},
+         "GoGameButton",
+         12,
+         0.7,
+         {{"the title art over the city", "BreakingGAF"}}},
+        // The boss's office, a few seconds into the page.
+        {"Page4",
+         GAME_ASSETS,
+         "Page4Scene",
+         "1280x720",
+         {},
+         {{160, 90, 1760, 990}},
+         "",
+         3,
+         0.7,
+         {{"the office", "MainGAF"}, {"the boss", "Page4Boss"}, {"the boss's desk", "Page4Desk"}}},
     };
     return rows;
+}
+
+const ScenePhoto& ScenePhotoNamed(const std::string& name) {
+    for (auto& row : ScenePhotos())
+        if (row.name == name) return row;
+    throw std::out_of_range("no scene photo " + name);
+}
+
+nlohmann::json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+Rgb JsonColour(const nlohmann::json& c) { return ByteColor(c[0].get<float>(), c[1].get<float>(), c[2].get<float>()); }
+
+// The object named `name` among `objects` and their children, with its
+// parents' positions added to its own.
+const nlohmann::json* FindSceneObject(const nlohmann::json& objects, const std::string& name, eng::Vec2& position) {
+    for (auto& object : objects) {
+        eng::Vec2 here = position;
+        if (auto p = object.find("position"); p != object.end())
+            here = here + eng::Vec2{(*p)[0].get<float>(), (*p)[1].get<float>()};
+        if (object.value("name", "") == name) {
+            position = here;
+            return &object;
+        }
+        if (auto children = object.find("children"); children != object.end())
+            if (auto* found = FindSceneObject(*children, name, here)) {
+                position = here;
+                return found;
+            }
+    }
+    return nullptr;
+}
+
+// Where a world sprite's or clip's placeholder lies on the reference screen
+// (camera at the origin, 100 pixels a unit) and its fill colour.
+void ReadAreaArt(const fs::path& assets, const std::string& scene, const Area& area, AreaArt& out) {
+    nlohmann::json file = ReadJson(assets / "scenes" / (scene + ".json"));
+    ASSERT_FALSE(file.is_discarded()) << scene;
+    eng::Vec2 position{0, 0};
+    const nlohmann::json* object = FindSceneObject(file["objects"], area.object, position);
+    ASSERT_NE(object, nullptr) << area.object << " is not in " << scene;
+    eng::Vec2 size{};
+    bool found = false;
+    for (auto& c : (*object)["components"]) {
+        if (c.value("type", "") == "SpriteImage") {
+            size = {c["size"][0].get<float>(), c["size"][1].get<float>()};
+            out.colour = JsonColour(c["color"]);
+            found = true;
+        } else if (c.value("type", "") == "MovieClip") {
+            nlohmann::json clip = ReadJson(assets / "clips" / (c["clip"].get<std::string>() + ".json"));
+            ASSERT_FALSE(clip.is_discarded()) << c["clip"];
+            size = {clip["size"][0].get<float>(), clip["size"][1].get<float>()};
+            // The clip's tint times the clip's own colour.
+            Rgb tint = JsonColour(clip["color"]);
+            if (c.contains("color")) {
+                Rgb own = JsonColour(c["color"]);
+                tint = {tint.r * own.r / 255, tint.g * own.g / 255, tint.b * own.b / 255};
+            }
+            out.colour = tint;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << area.object << " has no sprite or clip";
+    eng::Vec2 centre{960 + position.x * 100, 540 + position.y * 100};
+    eng::Vec2 half{size.x * 100 * 0.3f, size.y * 100 * 0.3f};
+    out.region = {centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y};
+}
+
+// The share of a region's sample points near `colour`.
+double ShareOf(const Picture& photo, const Region& region, Rgb colour) {
+    int near = 0, samples = 0;
+    for (float y = region.y0; y < region.y1; y += 4)
+        for (float x = region.x0; x < region.x1; x += 4, ++samples)
+            if (Near(photo.AtReference(x, y), colour, 12)) ++near;
+    return samples ? double(near) / samples : 0;
 }
 
 struct Photos {
@@ -281,13 +407,14 @@ struct Photos {
     std::vector<nlohmann::json> trace;
 };
 
-// Plays a scene in the window: a photo after 0.2 s, another a second later, then the tap.
+// Plays a scene in the window: a photo once it has settled, another a little
+// later, then the tap.
 void TakePhotos(const ScenePhoto& row, Photos& out) {
     fs::path work = TempFolder(row.name);
     fs::path assets = row.assets.empty() ? PrepareFixtureAssets(work) : row.assets;
     std::ofstream script(work / "script.txt");
-    script << "wait 0.2\nscreenshot " << (work / "early.png").string() << "\nwait 1\nscreenshot "
-           << (work / "late.png").string() << "\n";
+    script << "wait " << row.settle << "\nscreenshot " << (work / "early.png").string() << "\nwait " << row.gap
+           << "\nscreenshot " << (work / "late.png").string() << "\n";
     if (!row.tapTarget.empty()) script << "tap " << row.tapTarget << "\n";
     script << "quit\n";
     script.close();
@@ -302,6 +429,17 @@ void TakePhotos(const ScenePhoto& row, Photos& out) {
     for (std::string line; std::getline(trace, line);) out.trace.push_back(nlohmann::json::parse(line));
 }
 
+// Each scene is played once per run of the tests, however many tests look at it.
+const Photos& PhotosOf(const ScenePhoto& row) {
+    static std::map<std::string, Photos> taken;
+    if (auto it = taken.find(row.name); it != taken.end()) return it->second;
+    Photos photos;
+    TakePhotos(row, photos);
+    static const Photos NONE;
+    if (::testing::Test::HasFatalFailure()) return NONE;
+    return taken.emplace(row.name, std::move(photos)).first->second;
+}
+
 class ScenePhotoTest : public ::testing::TestWithParam<ScenePhoto> {
 protected:
     static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
@@ -309,8 +447,8 @@ protected:
 
 TEST_P(ScenePhotoTest, TheWindowShowsTheSceneAsItsArtSays) {
     const ScenePhoto& row = GetParam();
-    Photos photos;
-    ASSERT_NO_FATAL_FAILURE(TakePhotos(row, photos));
+    const Photos& photos = PhotosOf(row);
+    ASSERT_FALSE(HasFatalFailure());
     eng::Vec2 size;
     ASSERT_TRUE(ParseSize(row.window, size));
     int w = int(size.x), h = int(size.y);
@@ -324,6 +462,12 @@ TEST_P(ScenePhotoTest, TheWindowShowsTheSceneAsItsArtSays) {
     }
     for (auto& probe : row.probes)
         EXPECT_PRED3(Near, photos.late.AtReference(probe.x, probe.y), probe.colour, 40) << probe.what;
+    for (auto& area : row.areas) {
+        AreaArt art;
+        ASSERT_NO_FATAL_FAILURE(ReadAreaArt(row.assets, row.scene, area, art));
+        for (const Picture* photo : {&photos.early, &photos.late})
+            EXPECT_GT(ShareOf(*photo, art.region, art.colour), 0.5) << area.what << " not in its colour " << art.colour;
+    }
 
     // The clips play: their drawing changes from one photo to the next.
     for (auto& region : row.animated) {
@@ -342,29 +486,56 @@ TEST_P(ScenePhotoTest, TheWindowShowsTheSceneAsItsArtSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ScenePhotoTest, ::testing::ValuesIn(ScenePhotos()),
+INSTANTIATE_TEST_SUITE_P(WindowScenes, ScenePhotoTest, ::testing::ValuesIn(ScenePhotos()),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(WindowScenes, TwoScenesDifferWhereTheirArtDiffers) {
-    IMG_Init(IMG_INIT_PNG);
-    const ScenePhoto& a = ScenePhotos()[0];
-    const ScenePhoto& b = ScenePhotos()[1];
-    Photos photoA, photoB;
-    ASSERT_NO_FATAL_FAILURE(TakePhotos(a, photoA));
-    ASSERT_NO_FATAL_FAILURE(TakePhotos(b, photoB));
+// Two scenes of one asset pack, each photo's art checked against the other's.
+struct ScenePair {
+    const char* name;
+    const char* a;
+    const char* b;
+};
+
+void PrintTo(const ScenePair& pair, std::ostream* out) { *out << pair.name; }
+
+class TwoScenesTest : public ::testing::TestWithParam<ScenePair> {
+protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+};
+
+TEST_P(TwoScenesTest, DifferWhereTheirArtDiffers) {
+    const ScenePhoto& a = ScenePhotoNamed(GetParam().a);
+    const ScenePhoto& b = ScenePhotoNamed(GetParam().b);
+    const Photos& photoA = PhotosOf(a);
+    ASSERT_FALSE(HasFatalFailure());
+    const Photos& photoB = PhotosOf(b);
+    ASSERT_FALSE(HasFatalFailure());
     // Each scene's art holds in its own photo and not in the other's.
-    for (auto [row, own, other] : {std::tuple{&a, &photoA, &photoB}, std::tuple{&b, &photoB, &photoA}})
+    for (auto [row, own, other] : {std::tuple{&a, &photoA, &photoB}, std::tuple{&b, &photoB, &photoA}}) {
         for (auto& probe : row->probes) {
             Rgb there = other->late.AtReference(probe.x, probe.y);
             EXPECT_PRED3(Near, own->late.AtReference(probe.x, probe.y), probe.colour, 40) << row->name << ": " << probe.what;
             EXPECT_FALSE(Near(there, probe.colour, 40)) << row->name << "'s " << probe.what << " also in the other scene";
         }
+        for (auto& area : row->areas) {
+            AreaArt art;
+            ASSERT_NO_FATAL_FAILURE(ReadAreaArt(row->assets, row->scene, area, art));
+            EXPECT_GT(ShareOf(own->late, art.region, art.colour), 0.5) << row->name << ": " << area.what;
+            EXPECT_LT(ShareOf(other->late, art.region, art.colour), 0.1)
+                << row->name << "'s " << area.what << " also in the other scene";
+        }
+    }
     int differing = 0, samples = 0;
     for (float y = 10; y < 1080; y += 20)
         for (float x = 10; x < 1920; x += 20, ++samples)
             if (!Near(photoA.late.AtReference(x, y), photoB.late.AtReference(x, y), 24)) ++differing;
     EXPECT_GT(differing, samples / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowScenes, TwoScenesTest,
+                         ::testing::Values(ScenePair{"Fixtures", "FixtureSceneA", "FixtureSceneB"},
+                                           ScenePair{"TitleAndTheBossOffice", "MainScreen", "Page4"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowRun, AFontThatCannotBeReadStopsTheGameWithStatusTwo) {
     fs::path work = TempFolder("font");
@@ -488,6 +659,81 @@ TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) 
     EXPECT_EQ(mWorld->FrameCount(), 0u);
     EXPECT_EQ(lamp->GetComponent<eng::MovieClip>()->CurrentFrame(), 0);
 }
+
+// A quarter of the screen in a world sprite, a transparent hot spot over the
+// whole screen, then a full-screen curtain of the row's alpha and a caption on it.
+struct CurtainRow {
+    const char* name;
+    float alpha;      // 0: no curtain
+    double screens;   // pixels drawn, in screens (the caption aside)
+};
+
+void PrintTo(const CurtainRow& row, std::ostream* out) { *out << row.name; }
+
+class CurtainTest : public OffscreenWindowTest, public ::testing::WithParamInterface<CurtainRow> {};
+
+TEST_P(CurtainTest, PixelsHiddenOrInvisibleCostNothingAndTheScreenLooksTheSame) {
+    const CurtainRow& row = GetParam();
+    const Rgb backdrop = ByteColor(0.1f, 0.2f, 0.6f), sprite = ByteColor(0.9f, 0.8f, 0.1f),
+              curtain = ByteColor(0.2f, 0.5f, 0.3f);
+    fs::path assets = TempFolder("curtain") / "assets";
+    fs::create_directories(assets / "scenes");
+    nlohmann::json canvas = nlohmann::json::array();
+    canvas.push_back({{"name", "HotSpot"},
+                      {"rect", {{"stretch", true}}},
+                      {"components", {{{"type", "UiImage"}, {"color", {1, 1, 1, 0}}}}}});
+    if (row.alpha > 0)
+        canvas.push_back({{"name", "Curtain"},
+                          {"rect", {{"stretch", true}}},
+                          {"components", {{{"type", "UiImage"}, {"color", {0.2, 0.5, 0.3, row.alpha}}}}},
+                          {"children",
+                           {{{"name", "Caption"},
+                             {"rect", {{"anchor", {0.5, 0.5}}, {"size", {400, 100}}}},
+                             {"components",
+                              {{{"type", "TextLabel"}, {"text", "The end"}, {"fontSize", 60},
+                                {"color", {1, 1, 1, 1}}}}}}}}});
+    nlohmann::json scene{
+        {"objects",
+         {{{"name", "Main Camera"},
+           {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}, {"background", {0.1, 0.2, 0.6, 1}}}}}},
+          {{"name", "Sprite"},
+           {"position", {-4.8, 2.7, 0}},
+           {"components", {{{"type", "SpriteImage"}, {"size", {9.6, 5.4}}, {"color", {0.9, 0.8, 0.1, 1}}}}}},
+          {{"name", "Canvas"},
+           {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"match", 0}}}},
+           {"children", canvas}}}}};
+    std::ofstream(assets / "scenes" / "Curtain.json") << scene.dump();
+    mWorld = std::make_unique<eng::World>(eng::WorldSettings{assets, {float(WIDTH), float(HEIGHT)}}, mSilence,
+                                          *mMeasurer);
+    std::string error;
+    ASSERT_TRUE(mWorld->LoadFirstScene("Curtain", error)) << error;
+
+    mPainter->Draw(*mWorld);
+    Picture photo = Read();
+    mPainter->EndFrame();
+    double caption = row.alpha > 0 ? 0.05 : 0;
+    EXPECT_GE(mPainter->ScreensDrawn(), row.screens - 0.01);
+    EXPECT_LE(mPainter->ScreensDrawn(), row.screens + caption + 0.01);
+
+    // The sprite top left, the background elsewhere, as the curtain lets them through.
+    auto seen = [&](Rgb under) {
+        float a = row.alpha;
+        return Rgb{int(std::lround(under.r * (1 - a) + curtain.r * a)), int(std::lround(under.g * (1 - a) + curtain.g * a)),
+                   int(std::lround(under.b * (1 - a) + curtain.b * a))};
+    };
+    EXPECT_PRED3(Near, photo.At(WIDTH / 4, HEIGHT / 4), seen(sprite), 3);
+    EXPECT_PRED3(Near, photo.At(WIDTH * 3 / 4, HEIGHT * 3 / 4), seen(backdrop), 3);
+    EXPECT_PRED3(Near, photo.At(WIDTH - 2, 1), seen(backdrop), 3) << "the screen's corner";
+    if (row.alpha > 0) {
+        auto [share, colours] = photo.Spread();
+        EXPECT_GT(colours, 4u) << "the caption is drawn over the curtain";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowPainter, CurtainTest,
+                         ::testing::Values(CurtainRow{"NoCurtain", 0, 0.25}, CurtainRow{"SeeThroughCurtain", 0.5f, 1.25},
+                                           CurtainRow{"OpaqueCurtain", 1, 1.0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(OffscreenWindowTest, MeasuredWidthsAreTheWidthsTheTextIsDrawnAt) {
     for (const char* text : {"Tap me", "Where is the key?", "Mmmm... coffee!", "Wäre schön"}) {

@@ -46,6 +46,25 @@ void Turn(float degrees, float& c, float& s) {
     s = std::sin(r);
 }
 int Even(int pixels) { return pixels & ~1; }
+// Whether every pixel of a picture is fully opaque.
+bool IsOpaque(SDL_Surface* surface) {
+    Uint32 key = 0;
+    if (SDL_GetColorKey(surface, &key) == 0) return false;
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
 } // namespace
 
 Vec2 SdlPainter::Placement::Apply(Vec2 p) const {
@@ -136,9 +155,8 @@ void SdlPainter::Draw(World& world) {
     mCamera = world.MainCamera();
     Color background = mCamera ? mCamera->mBackground : Color{0, 0, 0, 1};
     SDL_Color bg = ToSdl(background);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(mRenderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(mRenderer);
+    mClearPending = true;
 
     if (mCamera) {
         std::stable_sort(mWorldItems.begin(), mWorldItems.end(), [](const Item& a, const Item& b) {
@@ -181,7 +199,7 @@ void SdlPainter::DrawWorldItem(const Item& item) {
             if (!file.has_extension()) file += ".png";
             image = LoadImage(file.string());
         }
-        if (image) Quad(p, box, sprite.mColor, image->texture);
+        if (image) Quad(p, box, sprite.mColor, image->texture, {0, 0, 1, 1}, image->opaque);
         else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
         break;
     }
@@ -209,7 +227,8 @@ void SdlPainter::DrawUiItem(const Item& item) {
             if (!file.has_extension()) file += ".png";
             picture = LoadImage(file.string());
         }
-        Quad(p, box, image.mColor, picture ? picture->texture : nullptr);
+        if (picture) Quad(p, box, image.mColor, picture->texture, {0, 0, 1, 1}, picture->opaque);
+        else Quad(p, box, image.mColor);
         break;
     }
     case Kind::Clip: DrawClip(static_cast<MovieClip&>(*item.component), p, box); break;
@@ -234,7 +253,8 @@ void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box
             if (x + def->frameWidth <= atlas->width && y + def->frameHeight <= atlas->height) {
                 float w = float(atlas->width), h = float(atlas->height);
                 Quad(placement, box, color, atlas->texture,
-                     {float(x) / w, float(y) / h, float(def->frameWidth) / w, float(def->frameHeight) / h});
+                     {float(x) / w, float(y) / h, float(def->frameWidth) / w, float(def->frameHeight) / h},
+                     atlas->opaque);
                 return;
             }
             if (mWarned.insert(path + "#" + std::to_string(frame)).second)
@@ -325,14 +345,16 @@ void SdlPainter::Unscale(Placement& placement, Box& box) {
     placement.scale = {1, 1};
 }
 
-void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Texture* texture, SDL_FRect uv) {
+void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Texture* texture, SDL_FRect uv,
+                      bool opaqueTexture) {
     if (color.a <= 0.002f || p.scale.x == 0 || p.scale.y == 0) return;
+    SDL_Color c = ToSdl(color);
+    bool opaque = c.a == 255 && (opaqueTexture || !texture);
     // Flat colour comes from the text atlas's white patch, so it batches with the text.
     if (!texture && mTexts.Atlas()) {
         texture = mTexts.Atlas();
         uv = mTexts.WhiteUv();
     }
-    SDL_Color c = ToSdl(color);
     const Vec2 corners[4] = {p.Apply({box.x0, box.y1}), p.Apply({box.x1, box.y1}), p.Apply({box.x1, box.y0}),
                              p.Apply({box.x0, box.y0})};
     const SDL_FPoint uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
@@ -344,16 +366,29 @@ void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Textu
         y1 = std::max(y1, mScreen.y - corner.y);
     }
     if (x1 <= 0 || y1 <= 0 || x0 >= mScreen.x || y0 >= mScreen.y) return;
+    // Nothing queued so far would show through an unturned opaque quad over
+    // every pixel's centre, not even the background.
+    if (opaque && p.sin == 0 && x0 < 0.5f && y0 < 0.5f && x1 > mScreen.x - 0.5f && y1 > mScreen.y - 0.5f) {
+        for (size_t i = 0; i < mBatchCount; ++i) mPixels -= mBatches[i].pixels;
+        mBatchCount = 0;
+        mClearPending = false;
+    }
     // The quad's area: half the cross product of its diagonals.
     Vec2 d1 = corners[2] - corners[0], d2 = corners[3] - corners[1];
-    mPixels += std::abs(d1.x * d2.y - d1.y * d2.x) / 2;
+    double area = std::abs(d1.x * d2.y - d1.y * d2.x) / 2;
+    mPixels += area;
 
     Batch* batch = nullptr;
     for (size_t i = mBatchCount, looked = 0; i > 0 && looked < BATCH_LOOKBACK; --i, ++looked) {
         Batch& earlier = mBatches[i - 1];
         if (earlier.texture == texture) {
-            batch = &earlier;
-            break;
+            if (earlier.opaque == opaque) {
+                batch = &earlier;
+                break;
+            }
+            // Blended, an opaque quad comes out the same: it goes with the
+            // blending batch unless an unblended one is found further back.
+            if (opaque && !batch) batch = &earlier;
         }
         if (x0 < earlier.x1 && earlier.x0 < x1 && y0 < earlier.y1 && earlier.y0 < y1) break;
     }
@@ -361,6 +396,8 @@ void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Textu
         if (mBatchCount == mBatches.size()) mBatches.emplace_back();
         batch = &mBatches[mBatchCount++];
         batch->texture = texture;
+        batch->opaque = opaque;
+        batch->pixels = 0;
         batch->vertices.clear();
         batch->indices.clear();
         batch->x0 = x0;
@@ -372,6 +409,7 @@ void SdlPainter::Quad(const Placement& p, const Box& box, Color color, SDL_Textu
     batch->y0 = std::min(batch->y0, y0);
     batch->x1 = std::max(batch->x1, x1);
     batch->y1 = std::max(batch->y1, y1);
+    batch->pixels += area;
     int base = int(batch->vertices.size());
     for (int i = 0; i < 4; ++i) batch->vertices.push_back({{corners[i].x, mScreen.y - corners[i].y}, c, uvs[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) batch->indices.push_back(base + i);
@@ -424,10 +462,21 @@ void SdlPainter::Text(const Placement& placement, const Box& box, const std::str
 }
 
 void SdlPainter::Flush() {
+    if (mClearPending) {
+        SDL_RenderClear(mRenderer);
+        mClearPending = false;
+    }
     for (size_t i = 0; i < mBatchCount; ++i) {
         Batch& b = mBatches[i];
+        // The renderer takes the blend mode as the quads are queued; the
+        // textures are left blending, as they are made.
+        SDL_BlendMode blend = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (b.texture) SDL_SetTextureBlendMode(b.texture, blend);
+        else SDL_SetRenderDrawBlendMode(mRenderer, blend);
         SDL_RenderGeometry(mRenderer, b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
                            int(b.indices.size()));
+        if (b.texture) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+        else SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
         ++mDrawCalls;
     }
     mBatchCount = 0;
@@ -437,7 +486,11 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path) {
     auto it = mImages.find(path);
     if (it == mImages.end()) {
         Image image;
-        image.texture = IMG_LoadTexture(mRenderer, path.c_str());
+        if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+            image.opaque = IsOpaque(surface);
+            image.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+            SDL_FreeSurface(surface);
+        }
         if (image.texture) {
             SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);

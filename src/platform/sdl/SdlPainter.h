@@ -34,7 +34,8 @@ public:
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    // Clears to the camera's background and draws the world.
+    // Clears to the camera's background (unless an opaque backdrop covers
+    // the whole screen anyway) and draws the world.
     void Draw(World& world);
     // Outlines and names the images that take taps now (as found by the last
     // Draw) and lists `lines` at the top left.
@@ -62,6 +63,7 @@ private:
     struct Image {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        bool opaque = false;  // no pixel lets anything through
     };
     enum class Kind { Image, Clip, Text, Sprite };
     struct Item {
@@ -91,8 +93,11 @@ private:
     // Primitives. Quads of one texture go to the renderer together: a quad
     // joins the latest batch of its texture when nothing drawn since overlaps
     // it, so the picture is the same with far fewer texture switches.
+    // Opaque quads (an opaque texture, or flat colour, at full alpha) are
+    // drawn without blending, which costs a software renderer less a pixel;
+    // one that covers the whole screen drops everything queued under it.
     void Quad(const Placement& placement, const Box& box, Color color, SDL_Texture* texture = nullptr,
-              SDL_FRect uv = {0, 0, 1, 1});
+              SDL_FRect uv = {0, 0, 1, 1}, bool opaqueTexture = false);
     void Outline(const Placement& placement, const Box& box, float thickness, Color color);
     void Frame(const Placement& placement, const Box& box, Color fill);
     // Text inside `box`, centred vertically; shrunk to the box width when `fit`.
@@ -117,12 +122,15 @@ private:
 
     struct Batch {
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        double pixels = 0;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds on the screen (SDL's way up)
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };
     std::vector<Batch> mBatches;  // the first mBatchCount are in use; the rest keep their storage
     size_t mBatchCount = 0;
+    bool mClearPending = false;  // the background, unless an opaque quad covers the screen first
     int mDrawCalls = 0, mLastDrawCalls = 0;
     double mPixels = 0;
     float mLastScreens = 0;
