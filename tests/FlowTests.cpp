@@ -27,6 +27,15 @@ double LoadDone(const flowtest::Run& run, const std::string& scene) {
     return FirstTime(run.All("scene_load", [&](const json& r) { return r["event"] == "done" && r["scene"] == scene; }));
 }
 
+// The pause panel stops the game clock once and starts it again: the run has
+// just these two time-scale records, in this order.
+void ExpectClockStoppedAndRestarted(const flowtest::Run& run) {
+    auto scales = run.All("time_scale");
+    ASSERT_EQ(scales.size(), 2u);
+    EXPECT_EQ(scales[0]["value"], 0);
+    EXPECT_EQ(scales[1]["value"], 1);
+}
+
 } // namespace
 
 TEST(ScreenFlow, FirstStartRunsTheFirstScenesPageInPlaceAndSavesOnce) {
@@ -98,10 +107,7 @@ TEST(ScreenFlow, MainMenuButtonGoesBackWithoutLoadingIconOrSavingThePosition) {
     auto run = Play("wait 0.5\ntap PauseButton\nwait 0.2\ntap MainMenuButton\nwait 1\n", TempFolder("flow-data"),
                     "Page1Scene");
     ASSERT_EQ(run.status, 0);
-    auto scales = run.All("time_scale");
-    ASSERT_EQ(scales.size(), 2u);
-    EXPECT_EQ(scales[0]["value"], 0);
-    EXPECT_EQ(scales[1]["value"], 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectClockStoppedAndRestarted(run));
     EXPECT_GE(run.LogTime("Loading new scene: MainScreenScene"), 0);
     EXPECT_TRUE(run.All("clip", Clip("LoadingGAF", "play")).empty());
     EXPECT_TRUE(run.All("clip", Clip("SavingGAF", "play")).empty());
@@ -114,10 +120,8 @@ TEST(Overlay, BackKeyOpensAndClosesThePausePanel) {
     auto run = Play("wait 0.5\ntap UISound\nwait 0.2\nback\nwait 2\nback\nwait 0.5\n", TempFolder("flow-data"),
                     "Page1Scene");
     ASSERT_EQ(run.status, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectClockStoppedAndRestarted(run));
     auto scales = run.All("time_scale");
-    ASSERT_EQ(scales.size(), 2u);
-    EXPECT_EQ(scales[0]["value"], 0);
-    EXPECT_EQ(scales[1]["value"], 1);
     double opened = scales[0]["t"].get<double>(), closed = scales[1]["t"].get<double>();
     auto ops = [&](const std::string& op) {
         return run.All("sound", [&](const json& r) { return r["op"] == op && r["channel"] == "soundsChannel2"; });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "core/PlayerDataVO.h"
 #include "persistence/ProgressStore.h"
 #include "platform/DataFolder.h"
+#include "platform/MovieClip.h"
 #include "platform/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
@@ -94,6 +96,13 @@ struct Trace {
     }
 };
 
+// Each time `object`'s clip began to play `sequence`.
+inline std::vector<json> ClipPlays(const Trace& trace, const std::string& object, const std::string& sequence) {
+    return trace.All("clip", [&](const json& r) {
+        return r["object"] == object && r["event"] == "play" && r["sequence"] == sequence;
+    });
+}
+
 // The page-1 request ends in page 1 loading or, while the pack has no page 1
 // yet, in the screen flow's missing-scene error.
 inline void ExpectPageRequested(const Trace& trace, int page, double from = 0) {
@@ -105,11 +114,13 @@ inline void ExpectPageRequested(const Trace& trace, int page, double from = 0) {
 }
 
 // The game of one test, kept alive between script steps so that the test can
-// look at what the player would see.
+// look at what the player would see. It starts on `scene`, or on the game's
+// own first scene when that is empty.
 class LiveGame {
 public:
-    explicit LiveGame(const fs::path& data)
-        : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data)), mRunner(mHost, mTrace) {
+    explicit LiveGame(const fs::path& data, const std::string& scene = {})
+        : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data, scene)),
+          mRunner(mHost, mTrace) {
         std::string error;
         mStarted = mHost.Start(error);
         EXPECT_TRUE(mStarted) << error;
@@ -123,6 +134,11 @@ public:
         ASSERT_EQ(mRunner.Run(parsed), 0) << mRunner.Error();
     }
     void Frame() { Play("wait 0.0166667"); }
+    // Runs until the run's clock reads `t` (whole frames).
+    void RunTo(double t) {
+        long frames = std::lround((t - Time()) * 60.0);
+        if (frames > 0) Play("wait " + std::to_string(double(frames) / 60.0 + 1e-4) + "\n");
+    }
     double Time() const { return mTrace.Time(); }
     Trace ReadTrace() const { return Trace::Read(mWork / "trace.jsonl"); }
 
@@ -133,13 +149,20 @@ public:
         eng::SceneObject* object = Object(name);
         return object ? object->GetComponent<T>() : nullptr;
     }
+    std::string Sequence(const std::string& clip) { return Get<eng::MovieClip>(clip)->SequenceName(); }
+    bool Active(const std::string& name) { return Object(name)->ActiveSelf(); }
+    eng::Vec3 Position(const std::string& name) { return Object(name)->LocalPosition(); }
+
+protected:
+    bool Started() const { return mStarted; }
 
 private:
-    static GameSetup Setup(const fs::path& data) {
+    static GameSetup Setup(const fs::path& data, const std::string& scene) {
         GameSetup setup;
         setup.options.headless = true;
         setup.options.assets = ADRIAN_ASSETS;
         setup.options.dataDir = data.string();
+        if (!scene.empty()) setup.options.scene = scene;
         setup.options.seed = 1;
         return setup;
     }

@@ -57,47 +57,18 @@ private:
     SpeechTextStateEnum mLast[2] = {SpeechTextStateEnum::NotActive, SpeechTextStateEnum::NotActive};
 };
 
-// One run of the game that starts on page 1's scene, kept alive between
-// script steps.
-class Page1Game {
+// One run of the game that starts on page 1's scene, remembering the lines
+// the overlay shows.
+class Page1Game : public LiveGame {
 public:
-    explicit Page1Game(const fs::path& data)
-        : mWork(TempFolder("p1")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data)), mRunner(mHost, mTrace) {
-        std::string error;
-        mStarted = mHost.Start(error);
-        EXPECT_TRUE(mStarted) << error;
-        if (!mStarted) return;
+    explicit Page1Game(const fs::path& data) : LiveGame(data, "Page1Scene") {
+        if (!Started()) return;
         eng::SceneObject* holder = World().CreateObject("SpeechProbe");
         holder->KeepAcrossLoads();
         mProbe = holder->AddComponent<SpeechProbe>();
     }
 
-    void Play(const std::string& script) {
-        ASSERT_TRUE(mStarted);
-        eng::headless::Script parsed;
-        std::string error;
-        ASSERT_TRUE(eng::headless::ParseScript(script, "page 1 script", parsed, error)) << error;
-        ASSERT_EQ(mRunner.Run(parsed), 0) << mRunner.Error();
-    }
-    // Runs until the run's clock reads `t` (whole frames).
-    void RunTo(double t) {
-        long frames = std::lround((t - Time()) * 60.0);
-        if (frames > 0) Play("wait " + std::to_string(double(frames) / 60.0 + 1e-4) + "\n");
-    }
-    double Time() const { return mTrace.Time(); }
-    Trace ReadTrace() const { return Trace::Read(mWork / "trace.jsonl"); }
-
-    eng::World& World() { return *mHost.GetWorld(); }
-    eng::SceneObject* Object(const std::string& name) { return World().FindAny(name); }
-    template <class T>
-    T* Get(const std::string& name) {
-        eng::SceneObject* object = Object(name);
-        return object ? object->GetComponent<T>() : nullptr;
-    }
     Page01Script& Page() { return *World().FindComponents<Page01Script>(true).front(); }
-    std::string Sequence(const std::string& clip) { return Get<eng::MovieClip>(clip)->SequenceName(); }
-    bool Active(const std::string& name) { return Object(name)->ActiveSelf(); }
-    eng::Vec3 Position(const std::string& name) { return Object(name)->LocalPosition(); }
 
     // The lines shown so far, from `from` on.
     std::vector<SpeechProbe::Line> Lines(double from = 0) const {
@@ -114,22 +85,7 @@ public:
     }
 
 private:
-    static GameSetup Setup(const fs::path& data) {
-        GameSetup setup;
-        setup.options.headless = true;
-        setup.options.assets = ADRIAN_ASSETS;
-        setup.options.dataDir = data.string();
-        setup.options.scene = "Page1Scene";
-        setup.options.seed = 1;
-        return setup;
-    }
-
-    fs::path mWork;
-    eng::headless::TraceWriter mTrace;
-    HeadlessHost mHost;
-    eng::headless::ScriptRunner mRunner;
     SpeechProbe* mProbe = nullptr;
-    bool mStarted = false;
 };
 
 // ---- Steps of the page, as a player takes them ----
@@ -185,11 +141,6 @@ std::vector<double> Times(const std::vector<json>& records) {
     std::vector<double> out;
     for (auto& r : records) out.push_back(r["t"].get<double>());
     return out;
-}
-std::vector<json> ClipPlays(const Trace& trace, const std::string& object, const std::string& sequence) {
-    return trace.All("clip", [&](const json& r) {
-        return r["object"] == object && r["event"] == "play" && r["sequence"] == sequence;
-    });
 }
 std::vector<double> OneShots(const Trace& trace, const std::string& clip, double from, double to) {
     return Times(trace.All("sound", [&](const json& r) {

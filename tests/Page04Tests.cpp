@@ -49,14 +49,12 @@ TEST(Page04, TheBossSpeaksOnlyAfterTheOpeningsFirstCycle) {
     game.Play("wait-log to:\\sWaitForUserInput 3\n");
     EXPECT_EQ(clip->SequenceName(), "Idle");
     EXPECT_TRUE(clip->IsPlaying());
-    EXPECT_TRUE(game.Object("UIAllScreen")->ActiveSelf());
+    EXPECT_TRUE(game.Active("UIAllScreen"));
     // The ends of the idle's cycles move nothing.
     game.Play("wait 3\n");
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: WaitForUserInput"), 1);
-    EXPECT_EQ(trace.All("clip", [](const json& r) { return r["object"] == "MainGAF" && r["event"] == "play" &&
-                                                            r["sequence"] == "Text"; }).size(),
-              1u);
+    EXPECT_EQ(ClipPlays(trace, "MainGAF", "Text").size(), 1u);
 }
 
 TEST(Page04, NoTapReachesThePageBeforeItWaitsForOne) {
@@ -66,7 +64,7 @@ TEST(Page04, NoTapReachesThePageBeforeItWaitsForOne) {
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowToBeContinued"), 0);
     EXPECT_EQ(trace.LogCount("UI Click: UIAllScreen"), 0);
-    EXPECT_FALSE(game.Object("UIAllScreen")->ActiveSelf());
+    EXPECT_FALSE(game.Active("UIAllScreen"));
 }
 
 TEST(Page04, TheClosingCardRunsItsFullTimeAndReturnsToTheTitleWithTheFadeIn) {
