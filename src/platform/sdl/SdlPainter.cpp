@@ -193,12 +193,7 @@ void SdlPainter::DrawWorldItem(const Item& item) {
     case Kind::Sprite: {
         auto& sprite = static_cast<SpriteImage&>(*item.component);
         Box box = centred(sprite.mSize);
-        const Image* image = nullptr;
-        if (!sprite.mSprite.empty()) {
-            std::filesystem::path file = mWorld->Assets() / "images" / sprite.mSprite;
-            if (!file.has_extension()) file += ".png";
-            image = LoadImage(file.string());
-        }
+        const Image* image = PictureOf(sprite.mSprite);
         if (image) Quad(p, box, sprite.mColor, image->texture, {0, 0, 1, 1}, image->opaque);
         else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
         break;
@@ -221,12 +216,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
     switch (item.kind) {
     case Kind::Image: {
         auto& image = static_cast<UiImage&>(*item.component);
-        const Image* picture = nullptr;
-        if (!image.mSprite.empty()) {
-            std::filesystem::path file = mWorld->Assets() / "images" / image.mSprite;
-            if (!file.has_extension()) file += ".png";
-            picture = LoadImage(file.string());
-        }
+        const Image* picture = PictureOf(image.mSprite);
         if (picture) Quad(p, box, image.mColor, picture->texture, {0, 0, 1, 1}, picture->opaque);
         else Quad(p, box, image.mColor);
         break;
@@ -480,6 +470,13 @@ void SdlPainter::Flush() {
         ++mDrawCalls;
     }
     mBatchCount = 0;
+}
+
+const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite) {
+    if (sprite.empty()) return nullptr;
+    std::filesystem::path file = mWorld->Assets() / "images" / sprite;
+    if (!file.has_extension()) file += ".png";
+    return LoadImage(file.string());
 }
 
 const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path) {

@@ -105,6 +105,9 @@ private:
               TextAlignment align, Color color, bool fit);
     void Flush();
     const Image* LoadImage(const std::string& path);
+    // A sprite or UI image's picture: a name under assets/images, ".png" added
+    // when it has no extension; null for an empty name or a missing file.
+    const Image* PictureOf(const std::string& sprite);
     // The placement with its scale's size folded into the box, for drawing
     // that keeps its line widths and text sizes (placeholders, outlines).
     static void Unscale(Placement& placement, Box& box);
