@@ -22,7 +22,7 @@
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
-#include "platform/headless/Script.h"
+#include "platform/script/Script.h"
 
 namespace {
 
@@ -171,9 +171,9 @@ TEST(EngineHeadlessBinary, MissingScriptFileIsNamed) {
 }
 
 TEST(EngineHeadlessScript, ParsesEveryCommandAndRefusesBadLines) {
-    eng::headless::Script script;
+    eng::script::Script script;
     std::string error;
-    ASSERT_TRUE(eng::headless::ParseScript("wait 1.5\ntap UICatA # the cat\ntap-at 10 20\ndrag Ball 0 -300 0.4\n"
+    ASSERT_TRUE(eng::script::ParseScript("wait 1.5\ntap UICatA # the cat\ntap-at 10 20\ndrag Ball 0 -300 0.4\n"
                                            "shake 4\nback\npause\nresume\nwait-log to: ShowIdle 12\nrestart\nquit\n",
                                            "s.txt", script, error))
         << error;
@@ -187,7 +187,7 @@ TEST(EngineHeadlessScript, ParsesEveryCommandAndRefusesBadLines) {
          {std::pair{"wait -1", "s.txt line 1: bad seconds"}, std::pair{"tap-at 1", "s.txt line 1: 'tap-at' takes 2"},
           std::pair{"\n\nshake", "s.txt line 3"}, std::pair{"wait-log ( 3", "bad pattern"},
           std::pair{"back now", "takes 0 arguments"}, std::pair{"Wait 1", "unknown command 'Wait'"}}) {
-        EXPECT_FALSE(eng::headless::ParseScript(text, "s.txt", script, error)) << text;
+        EXPECT_FALSE(eng::script::ParseScript(text, "s.txt", script, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }

@@ -22,9 +22,9 @@
 #include "platform/DataFolder.h"
 #include "platform/MovieClip.h"
 #include "platform/World.h"
-#include "platform/headless/Script.h"
-#include "platform/headless/ScriptRunner.h"
-#include "platform/headless/TraceWriter.h"
+#include "platform/script/Script.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/script/TraceWriter.h"
 
 namespace livegame {
 
@@ -128,9 +128,9 @@ public:
 
     void Play(const std::string& script) {
         ASSERT_TRUE(mStarted);
-        eng::headless::Script parsed;
+        eng::script::Script parsed;
         std::string error;
-        ASSERT_TRUE(eng::headless::ParseScript(script, "test script", parsed, error)) << error;
+        ASSERT_TRUE(eng::script::ParseScript(script, "test script", parsed, error)) << error;
         ASSERT_EQ(mRunner.Run(parsed), 0) << mRunner.Error();
     }
     void Frame() { Play("wait 0.0166667"); }
@@ -168,9 +168,9 @@ private:
     }
 
     fs::path mWork;
-    eng::headless::TraceWriter mTrace;
+    eng::script::TraceWriter mTrace;
     HeadlessHost mHost;
-    eng::headless::ScriptRunner mRunner;
+    eng::script::ScriptRunner mRunner;
     bool mStarted = false;
 };
 

@@ -923,7 +923,7 @@ TEST_F(WindowHostTest, ClosingTheWindowPausesTheAppBeforeThePlayEnds) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
-    eng::headless::TraceWriter trace("");
+    eng::script::TraceWriter trace("");
     mHost->RunInteractive(trace);
     EXPECT_TRUE(mHost->QuitRequested());
     EXPECT_EQ(mRecorder->pauses, std::vector<bool>{true});

@@ -1,6 +1,7 @@
 #include "app/GameWorld.h"
 
 #include "app/GameComponents.h"
+#include "core/Constants.h"
 #include "core/Singleton.h"
 #include "platform/Analytics.h"
 #include "platform/DataFolder.h"
@@ -33,7 +34,8 @@ std::unique_ptr<eng::World> MakeGameWorld(const GameSetup& setup, eng::AudioDevi
                                           const eng::TextMeasurer& text, eng::Vec2 screen, std::string& error) {
     ConfigureServices(setup.options);
     SingletonRegistry::ResetAll();
-    eng::WorldSettings settings{AssetsFolder(setup.options), screen};
+    eng::WorldSettings settings{AssetsFolder(setup.options), screen,
+                                {Constants::SCREEN_WIDTH, Constants::SCREEN_HEIGHT}};
     auto world = std::make_unique<eng::World>(settings, audio, text);
     RegisterGameComponents(world->Registry());
     if (setup.extraComponents) setup.extraComponents(world->Registry());

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/GameWorld.h"
+#include "app/HostRun.h"
 #include "platform/Log.h"
 
 bool HeadlessHost::Start(std::string& error) {
@@ -24,37 +25,14 @@ void HeadlessHost::Frame(float deltaTime, bool suspended) {
 }
 
 int RunHeadless(const GameSetup& setup) {
-    eng::headless::Script script;
-    std::string error;
     if (setup.options.script.empty()) {
         std::cerr << "adrian: --headless needs --script FILE\n";
         return 2;
     }
-    if (!eng::headless::LoadScript(setup.options.script, script, error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
-    }
-    eng::headless::TraceWriter trace(setup.options.trace);
-    if (!trace.Ok()) {
-        std::cerr << "adrian: cannot write the trace " << setup.options.trace << "\n";
-        return 2;
-    }
-    eng::Log::SetEcho(false);
     HeadlessHost host(setup);
-    if (!host.Start(error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
-    }
-    eng::headless::ScriptRunner runner(host, trace);
-    int status = runner.Run(script);
-    host.Stop();
-    if (status != 0) {
-        std::cerr << "adrian: " << runner.Error() << "\n";
-        return status;
-    }
-    if (!host.AssetErrors().empty()) {
-        for (auto& e : host.AssetErrors()) std::cerr << "adrian: " << e << "\n";
-        return 2;
-    }
-    return 0;
+    auto quiet = [](std::string&) {
+        eng::Log::SetEcho(false);
+        return true;
+    };
+    return RunHost(host, setup.options, quiet, {});
 }

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "app/Options.h"
-#include "platform/headless/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/World.h"
 
-class HeadlessHost : public eng::headless::GameHost {
+class HeadlessHost : public eng::script::GameHost {
 public:
     explicit HeadlessHost(GameSetup setup) : mSetup(std::move(setup)) {}
     ~HeadlessHost() override { Stop(); }
@@ -15,8 +15,7 @@ public:
     void Stop() override;
     eng::World* GetWorld() override { return mWorld.get(); }
     void Frame(float deltaTime, bool suspended) override;
-    // Asset errors of every run so far.
-    const std::vector<std::string>& AssetErrors() const { return mAssetErrors; }
+    const std::vector<std::string>& AssetErrors() const override { return mAssetErrors; }
 
 private:
     GameSetup mSetup;

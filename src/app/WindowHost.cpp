@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 #include "app/GameWorld.h"
+#include "app/HostRun.h"
 #include "platform/DebugInfo.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -222,7 +222,7 @@ bool WindowHost::Screenshot(const std::string& path, std::string& error) {
     return ok;
 }
 
-void WindowHost::RunInteractive(eng::headless::TraceWriter& trace) {
+void WindowHost::RunInteractive(eng::script::TraceWriter& trace) {
     Impl& m = *mImpl;
     auto last = Clock::now();
     double runTime = 0;
@@ -242,39 +242,11 @@ void WindowHost::RunInteractive(eng::headless::TraceWriter& trace) {
 }
 
 int RunWindowed(const GameSetup& setup) {
-    const AppOptions& o = setup.options;
-    bool scripted = !o.script.empty();
-    std::string error;
-    eng::headless::Script script;
-    if (scripted && !eng::headless::LoadScript(o.script, script, error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
-    }
-    eng::headless::TraceWriter trace(o.trace);
-    if (!trace.Ok()) {
-        std::cerr << "adrian: cannot write the trace " << o.trace << "\n";
-        return 2;
-    }
+    bool scripted = !setup.options.script.empty();
     WindowHost host(setup);
-    if (!host.Open(scripted, error) || !host.Start(error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
-    }
-    int status = 0;
-    if (scripted) {
-        eng::headless::ScriptRunner runner(host, trace);
-        status = runner.Run(script);
-        if (status != 0) std::cerr << "adrian: " << runner.Error() << "\n";
-    } else {
-        host.RunInteractive(trace);
-    }
-    host.Stop();
-    if (status != 0) return status;
-    if (scripted && !host.AssetErrors().empty()) {
-        for (auto& e : host.AssetErrors()) std::cerr << "adrian: " << e << "\n";
-        return 2;
-    }
-    return 0;
+    return RunHost(
+        host, setup.options, [&](std::string& error) { return host.Open(scripted, error); },
+        [&](eng::script::TraceWriter& trace) { host.RunInteractive(trace); });
 }
 
 #endif

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "platform/headless/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
-class WindowHost : public eng::headless::GameHost {
+class WindowHost : public eng::script::GameHost {
 public:
     explicit WindowHost(GameSetup setup);
     ~WindowHost() override;
@@ -25,10 +25,10 @@ public:
     bool Screenshot(const std::string& path, std::string& error) override;
     bool QuitRequested() override;
 
+    const std::vector<std::string>& AssetErrors() const override;
+
     // Plays in real time until the window is closed.
-    void RunInteractive(eng::headless::TraceWriter& trace);
-    // Asset errors of every run so far.
-    const std::vector<std::string>& AssetErrors() const;
+    void RunInteractive(eng::script::TraceWriter& trace);
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/Log.h"
+#include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -154,6 +155,15 @@ void AudioChannel::TraceOp(const char* op, const SoundClip* clip) const {
                           {"clip", clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr)},
                           {"loop", mLoop},
                           {"volume", std::round(mVolume * 1000) / 1000}});
+}
+
+void AudioChannel::ReadProperties(PropertyReader& p) {
+    bool loop = false;
+    p.Bool("loop", loop);
+    SetLoop(loop);
+    float volume = 1;
+    p.Float("volume", volume);
+    SetVolume(volume);
 }
 
 void AudioChannel::SetClip(std::shared_ptr<SoundClip> clip) {

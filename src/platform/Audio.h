@@ -89,6 +89,7 @@ public:
     // Advances play positions in real time.
     void Advance(float realDeltaTime);
     void OnDestroy() override;
+    void ReadProperties(PropertyReader& p) override;
 
     struct OneShot {
         std::shared_ptr<SoundClip> clip;

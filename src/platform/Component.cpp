@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include "platform/PropertyReader.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
@@ -15,6 +16,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const { return mEnabled && mOwner && mOwner->ActiveInHierarchy(); }
+
+void Behaviour::ReadProperties(PropertyReader& p) { p.FieldBinding("fields", *this); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return RoutineHandle(World::Current().Routines().Start(*this, std::move(routine)));

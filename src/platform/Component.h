@@ -10,6 +10,7 @@ namespace eng {
 
 class SceneObject;
 class Fields;
+class PropertyReader;
 
 // Gives a component class its type name, used by scene files and messages.
 #define ENG_COMPONENT(Class)                                       \
@@ -24,6 +25,9 @@ public:
     bool Enabled() const { return mEnabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+
+    // The properties a scene sets on this kind; a kind without any reads none.
+    virtual void ReadProperties(PropertyReader&) {}
 
     // Hooks, called by the world.
     virtual void OnCreate() {}
@@ -42,6 +46,8 @@ private:
 
 class Behaviour : public Component {
 public:
+    // A scene sets a behaviour's fields through Bind alone.
+    void ReadProperties(PropertyReader& p) final;
     // Declares the fields a scene sets and the methods a button may call.
     virtual void Bind(Fields&) {}
     virtual void Update() {}

@@ -24,8 +24,8 @@ public:
     Vec3 Acceleration() const { return mAcceleration; }
     bool PointerHeld() const { return mHeld; }
     Vec2 PointerPosition() const { return mPosition; }
-    // Pointer movement during this frame, in canvas units of the 1920 × 1080
-    // reference (so a swipe measures the same on every screen).
+    // Pointer movement during this frame, in units of the world's reference
+    // canvas (so a swipe measures the same on every screen).
     Vec2 PointerDelta() const { return mDelta; }
 
     // World side: start a frame with the queued actions.

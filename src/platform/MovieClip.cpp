@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
+#include "platform/World.h"
 
 namespace eng {
 
@@ -87,6 +89,35 @@ void MovieClip::HoldStartSequence() {
     std::string start = mStartSequence.empty() ? mDefinition->defaultSequence : mStartSequence;
     SetSequence(start, false);
     mStartGeneration = mGeneration;
+}
+
+void MovieClip::ReadProperties(PropertyReader& p) {
+    std::string clipName;
+    p.String("clip", clipName);
+    if (clipName.empty()) {
+        p.Fail("a MovieClip needs \"clip\", the name of its clip file");
+    } else {
+        std::string error;
+        const ClipDefinition* def = p.GetWorld().Clips().Get(clipName, &error);
+        if (!def) p.Fail(error);
+        SetDefinition(def);
+    }
+    p.String("sequence", mStartSequence);
+    p.Bool("play", mPlayOnStart);
+    std::string wrap = "Loop";
+    p.String("wrap", wrap);
+    if (wrap == "Once") SetWrapMode(WrapMode::Once);
+    else if (wrap == "Loop") SetWrapMode(WrapMode::Loop);
+    else p.Fail("\"wrap\" must be Once or Loop");
+    int order = 0;
+    p.Int("drawOrder", order);
+    SetDrawOrder(order);
+    Color color = GetColor();
+    p.Colour("color", color);
+    SetColor(color);
+    if (mDefinition && mDefinition->Find(mStartSequence) == nullptr && !mStartSequence.empty())
+        p.Fail("clip " + clipName + " has no sequence \"" + mStartSequence + "\"");
+    HoldStartSequence();
 }
 
 void MovieClip::OnCreate() {

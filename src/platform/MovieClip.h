@@ -97,6 +97,7 @@ public:
     // Holds the start sequence's first frame from the moment the scene is built,
     // so a clip that has never been switched on still names its sequence.
     void HoldStartSequence();
+    void ReadProperties(PropertyReader& p) override;
 
     // Set by the scene: the sequence shown at creation, and whether it plays.
     std::string mStartSequence;

@@ -1,6 +1,7 @@
 #pragma once
 // Builds objects from a scene or template description (JSON), binds the
 // behaviours' fields and the buttons' methods, then creates the components.
+// Each component kind reads its own properties (Component::ReadProperties).
 //
 // An object:    {"name": "Canvas", "active": true, "position": [x, y, z],
 //                "scale": 1 | [x, y, z], "rotation": z | [x, y, z],
@@ -16,6 +17,7 @@
 namespace eng {
 
 class Behaviour;
+class Button;
 class Component;
 class ComponentRegistry;
 class SceneObject;
@@ -44,6 +46,10 @@ private:
     void BuildComponent(SceneObject& owner, const nlohmann::json& component, const std::string& path);
     void Fail(const std::string& where, const std::string& what);
     void DestroyBuilt();
+    // Bindings that component readers ask for, made in Finish.
+    friend class PropertyReader;
+    void BindClickLater(Button& button, const nlohmann::json& onClick, const std::string& where);
+    void BindFieldsLater(Behaviour& behaviour, const nlohmann::json* fields);
 
     World& mWorld;
     std::string mSource;
@@ -53,7 +59,7 @@ private:
     std::vector<Component*> mCreated;
     std::vector<std::pair<Behaviour*, const nlohmann::json*>> mBehaviours;
     struct ButtonBinding {
-        Component* button;
+        Button* button;
         nlohmann::json onClick;
         std::string where;
     };

@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Localization.h"
+#include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 
 namespace eng {
 
+namespace {
+// Outside a world (a component made on its own) the default screen and canvas stand in.
+Vec2 CurrentScreen() { return World::Exists() ? World::Current().ScreenSize() : WorldSettings::DEFAULT_CANVAS; }
+Vec2 CurrentReferenceCanvas() {
+    return World::Exists() ? World::Current().ReferenceCanvas() : WorldSettings::DEFAULT_CANVAS;
+}
+} // namespace
+
 Vec2 RectTransform::Size() const {
     SceneObject* owner = Owner();
-    Vec2 parentSize{1920, 1080};
+    Vec2 parentSize = CurrentReferenceCanvas();
     CanvasPlacement parent;
     if (owner && owner->Parent() && PlaceOnCanvas(*owner->Parent(), parent)) parentSize = parent.size;
     return {parentSize.x * (mAnchorMax.x - mAnchorMin.x) + mSizeDelta.x,
@@ -20,6 +30,31 @@ Vec2 RectTransform::Size() const {
 void RectTransform::SetSize(Vec2 size) {
     Vec2 current = Size();
     mSizeDelta = {mSizeDelta.x + size.x - current.x, mSizeDelta.y + size.y - current.y};
+}
+
+RectTransform& RectTransform::Ensure(SceneObject& owner) {
+    if (auto* rect = owner.GetComponent<RectTransform>()) return *rect;
+    return *owner.AddComponent<RectTransform>();
+}
+
+void RectTransform::ReadProperties(PropertyReader& p) {
+    Vec2 anchor{0.5f, 0.5f};
+    if (p.Has("anchor")) {
+        p.Vector2("anchor", anchor);
+        mAnchorMin = mAnchorMax = anchor;
+    }
+    bool stretch = false;
+    p.Bool("stretch", stretch);
+    if (stretch) {
+        mAnchorMin = {0, 0};
+        mAnchorMax = {1, 1};
+        mSizeDelta = {0, 0};
+    }
+    p.Vector2("anchorMin", mAnchorMin);
+    p.Vector2("anchorMax", mAnchorMax);
+    p.Vector2("pivot", mPivot);
+    p.Vector2("position", mAnchoredPosition);
+    p.Vector2("size", mSizeDelta);
 }
 
 bool CanvasPlacement::Contains(Vec2 p) const {
@@ -62,6 +97,36 @@ bool PlaceOnCanvas(const SceneObject& object, CanvasPlacement& out, Canvas** can
     return true;
 }
 
+void UiImage::ReadProperties(PropertyReader& p) {
+    RectTransform::Ensure(*Owner());
+    p.Colour("color", mColor);
+    p.Bool("taps", mReceivesTaps);
+    p.String("sprite", mSprite);
+}
+
+void TextLabel::ReadProperties(PropertyReader& p) {
+    p.String("text", mText);
+    // Resolved now, so that behaviours find the text when they are created.
+    if (p.Has("term")) {
+        p.String("term", mTerm);
+        if (!mTerm.empty()) mText = Localization::Get(mTerm);
+    }
+    p.Float("fontSize", mFontSize);
+    p.Float("minFontSize", mMinFontSize);
+    p.Bool("autoSize", mAutoSize);
+    p.Bool("worldSpace", mWorldSpace);
+    p.Vector2("worldSize", mWorldSize);
+    p.Int("drawOrder", mDrawOrder);
+    p.Colour("color", mColor);
+    std::string align = "center";
+    p.String("align", align);
+    if (align == "left") mAlign = TextAlign::Left;
+    else if (align == "right") mAlign = TextAlign::Right;
+    else if (align == "center") mAlign = TextAlign::Center;
+    else p.Fail("\"align\" must be left, center or right");
+    if (!mWorldSpace) RectTransform::Ensure(*Owner());
+}
+
 float TextLabel::PreferredWidth() const {
     if (!World::Exists()) return 0;
     return World::Current().Text().Width(mText, mFontSize);
@@ -74,6 +139,14 @@ float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
     if (width > boxWidth && width > 0) size = mFontSize * boxWidth / width;
     if (boxHeight > 0) size = std::min(size, boxHeight);
     return std::max(mMinFontSize, size);
+}
+
+void SpriteImage::ReadProperties(PropertyReader& p) {
+    p.String("sprite", mSprite);
+    p.String("label", mLabel);
+    p.Vector2("size", mSize);
+    p.Int("drawOrder", mDrawOrder);
+    p.Colour("color", mColor);
 }
 
 int PointerTrigger::Add(PointerEventType type, Handler handler) {
@@ -99,14 +172,38 @@ void Button::Click() {
     if (mInteractable && mOnClick && IsActiveAndEnabled()) mOnClick();
 }
 
+void Button::ReadProperties(PropertyReader& p) {
+    p.Bool("interactable", mInteractable);
+    p.ClickBinding("onClick", *this);
+}
+
 namespace {
 const CanvasScaler* ScalerOf(const Canvas& canvas) {
     return canvas.Owner() ? canvas.Owner()->GetComponent<CanvasScaler>() : nullptr;
 }
+constexpr int OVERLAY_RANK = 1000000;
 } // namespace
 
+int Canvas::Rank() const { return mSortOrder + (mMode == CanvasMode::Overlay ? OVERLAY_RANK : 0); }
+
+void Canvas::ReadProperties(PropertyReader& p) {
+    std::string mode = "overlay";
+    p.String("mode", mode);
+    if (mode == "world") mMode = CanvasMode::World;
+    else if (mode != "overlay") p.Fail("\"mode\" must be overlay or world");
+    p.Int("sortOrder", mSortOrder);
+    RectTransform::Ensure(*Owner());
+}
+
+CanvasScaler::CanvasScaler() : mReferenceResolution(CurrentReferenceCanvas()) {}
+
+void CanvasScaler::ReadProperties(PropertyReader& p) {
+    p.Vector2("reference", mReferenceResolution);
+    p.Float("match", mMatch);
+}
+
 float Canvas::ScaleFactor() const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     const CanvasScaler* scaler = ScalerOf(*this);
     if (!scaler) return 1.0f;
     Vec2 ref = scaler->mReferenceResolution;
@@ -117,7 +214,7 @@ float Canvas::ScaleFactor() const {
 }
 
 Vec2 Canvas::Size() const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     float k = ScaleFactor();
     return {screen.x / k, screen.y / k};
 }
@@ -125,25 +222,30 @@ Vec2 Canvas::Size() const {
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const { return screen * (1.0f / ScaleFactor()); }
 Vec2 Canvas::CanvasToScreen(Vec2 canvas) const { return canvas * ScaleFactor(); }
 
+void Camera::ReadProperties(PropertyReader& p) {
+    p.Float("orthographicSize", mOrthographicSize);
+    p.Colour("background", mBackground);
+}
+
 float Camera::Aspect() const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     return screen.y > 0 ? screen.x / screen.y : 1.0f;
 }
 
 float Camera::PixelsPerUnit() const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     return mOrthographicSize > 0 ? screen.y / (2 * mOrthographicSize) : 1.0f;
 }
 
 Vec2 Camera::WorldToScreen(Vec3 world) const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     Vec3 eye = Owner() ? Owner()->Position() : Vec3{};
     float ppu = PixelsPerUnit();
     return {screen.x / 2 + (world.x - eye.x) * ppu, screen.y / 2 + (world.y - eye.y) * ppu};
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 p) const {
-    Vec2 screen = World::Exists() ? World::Current().ScreenSize() : Vec2{1920, 1080};
+    Vec2 screen = CurrentScreen();
     Vec3 eye = Owner() ? Owner()->Position() : Vec3{};
     float ppu = PixelsPerUnit();
     return {eye.x + (p.x - screen.x / 2) / ppu, eye.y + (p.y - screen.y / 2) / ppu, 0};

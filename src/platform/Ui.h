@@ -30,6 +30,9 @@ public:
     // Size after stretching between the anchors.
     Vec2 Size() const;
     void SetSize(Vec2 size);
+    // The object's rectangle, added when it has none.
+    static RectTransform& Ensure(SceneObject& owner);
+    void ReadProperties(PropertyReader& p) override;
 };
 
 // Where a UI object sits on its canvas: pivot position and scale in canvas units.
@@ -55,6 +58,7 @@ public:
     bool mReceivesTaps = true;
     std::string mSprite;  // optional picture, relative to assets/images
 
+    void ReadProperties(PropertyReader& p) override;
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
@@ -84,6 +88,7 @@ public:
     float PreferredWidth() const;
     // The font size it is drawn at: shrunk to fit when auto-sizing.
     float DrawnFontSize(float boxWidth, float boxHeight) const;
+    void ReadProperties(PropertyReader& p) override;
 
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
@@ -100,6 +105,7 @@ public:
     int mDrawOrder = 0;
     Color mColor{1, 1, 1, 1};
 
+    void ReadProperties(PropertyReader& p) override;
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
@@ -139,6 +145,7 @@ public:
     std::function<void()> mOnClick;
     std::string mOnClickName;  // the bound method, for messages
     void Click();
+    void ReadProperties(PropertyReader& p) override;
 };
 
 enum class CanvasMode { Overlay, World };
@@ -148,6 +155,11 @@ class Canvas : public Component {
 public:
     CanvasMode mMode = CanvasMode::Overlay;
     int mSortOrder = 0;
+    // Where the canvas stands among the others, drawn and tapped alike: a
+    // higher rank lies in front. Overlay canvases rank above world-mode ones,
+    // then the sort order decides.
+    int Rank() const;
+    void ReadProperties(PropertyReader& p) override;
     // Canvas size in canvas units for the current screen.
     Vec2 Size() const;
     // Canvas units per screen pixel inverse: pixels per canvas unit.
@@ -160,10 +172,13 @@ public:
 class CanvasScaler : public Component {
     ENG_COMPONENT(CanvasScaler)
 public:
-    Vec2 mReferenceResolution{1920, 1080};
+    // The reference resolution starts as the world's reference canvas.
+    CanvasScaler();
+    Vec2 mReferenceResolution;
     float mMatch = 0;
     float MatchWidthOrHeight() const { return mMatch; }
     void SetMatchWidthOrHeight(float match) { mMatch = match; }
+    void ReadProperties(PropertyReader& p) override;
 };
 
 // The orthographic world camera: 100 screen pixels per world unit at the
@@ -180,6 +195,7 @@ public:
     Vec2 WorldToScreen(Vec3 world) const;
     Vec3 ScreenToWorld(Vec2 screen) const;
     float PixelsPerUnit() const;
+    void ReadProperties(PropertyReader& p) override;
 };
 
 } // namespace eng

@@ -1,7 +1,6 @@
 #include "platform/World.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -48,7 +47,9 @@ World::World(WorldSettings settings, AudioDevice& audio, const TextMeasurer& tex
       mTweens(std::make_unique<TweenManager>()),
       mRoutines(std::make_unique<RoutineScheduler>()),
       mClips((mSettings.assets / "clips").string()),
-      mSounds((mSettings.assets / "sounds").string(), audio) {
+      mSounds((mSettings.assets / "sounds").string(), audio),
+      mScenes(*this, mSettings.assets),
+      mPointer(*this) {
     gCurrent = this;
     RegisterBuiltinComponents(mRegistry);
 }
@@ -76,6 +77,10 @@ void World::SetTimeScale(float scale) {
     Trace::Emit("time_scale", {{"value", scale}});
 }
 
+float World::ReferenceUnitsPerPixel() const {
+    return mSettings.screenSize.y > 0 ? mSettings.referenceCanvas.y / mSettings.screenSize.y : 1.0f;
+}
+
 Camera* World::MainCamera() const {
     for (auto* root : mRootView)
         if (auto* camera = root->GetComponentInChildren<Camera>()) return camera;
@@ -84,7 +89,7 @@ Camera* World::MainCamera() const {
 
 SceneObject* World::CreateObject(std::string name) {
     auto object = std::make_unique<SceneObject>(std::move(name));
-    object->mSceneId = mActiveSceneId;
+    object->mSceneId = mScenes.ActiveSceneId();
     auto* raw = object.get();
     mRoots.push_back(std::move(object));
     mRootView.push_back(raw);
@@ -192,119 +197,6 @@ void World::CreateComponents(const std::vector<Component*>& created) {
     }
 }
 
-bool World::ReadDescription(const std::filesystem::path& file, const std::string& what, nlohmann::json& out,
-                            std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = what + " file " + file.string() + " is missing";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = what + " file " + file.string() + " is not valid JSON: " + e.what();
-        return false;
-    }
-    if (!out.is_object()) {
-        error = what + " file " + file.string() + " must hold a JSON object";
-        return false;
-    }
-    return true;
-}
-
-namespace {
-bool SafeAssetName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-} // namespace
-
-SceneObject* World::Instantiate(const std::string& templateName, SceneObject* parent) {
-    std::string error;
-    nlohmann::json description;
-    auto file = mSettings.assets / "templates" / (templateName + ".json");
-    if (!SafeAssetName(templateName)) error = "bad template name '" + templateName + "'";
-    else if (ReadDescription(file, "template", description, error) && !description.contains("object"))
-        error = "template file " + file.string() + " has no \"object\"";
-    if (!error.empty()) {
-        mAssetErrors.push_back(error);
-        Log::Error(error);
-        return nullptr;
-    }
-    SceneBuilder builder(*this, "template " + templateName);
-    SceneObject* root = builder.Build(description["object"], parent, parent ? parent->SceneId() : mActiveSceneId);
-    if (!builder.Finish()) {
-        for (auto& e : builder.Errors()) {
-            mAssetErrors.push_back(e);
-            Log::Error(e);
-        }
-        return nullptr;
-    }
-    builder.Create();
-    return root;
-}
-
-bool World::LoadFirstScene(const std::string& name, std::string& error) {
-    auto load = std::make_shared<SceneLoad>();
-    load->sceneName = name;
-    PerformLoad(*load);
-    error = load->error;
-    return !load->failed;
-}
-
-bool World::HasScene(const std::string& name) const {
-    return SafeAssetName(name) && std::filesystem::is_regular_file(mSettings.assets / "scenes" / (name + ".json"));
-}
-
-std::shared_ptr<SceneLoad> World::LoadSceneAsync(const std::string& name) {
-    auto load = std::make_shared<SceneLoad>();
-    load->sceneName = name;
-    mPendingLoads.push_back(load);
-    Trace::Emit("scene_load", {{"scene", name}, {"event", "start"}});
-    return load;
-}
-
-void World::PerformLoad(SceneLoad& load) {
-    std::string error;
-    nlohmann::json description;
-    auto file = mSettings.assets / "scenes" / (load.sceneName + ".json");
-    if (!SafeAssetName(load.sceneName)) error = "bad scene name '" + load.sceneName + "'";
-    else if (ReadDescription(file, "scene", description, error) &&
-             (!description.contains("objects") || !description["objects"].is_array()))
-        error = "scene file " + file.string() + " has no \"objects\" list";
-    int sceneId = mNextSceneId++;
-    SceneBuilder builder(*this, "scene " + load.sceneName);
-    std::vector<SceneObject*> roots;
-    if (error.empty()) {
-        for (auto& object : description["objects"])
-            if (auto* root = builder.Build(object, nullptr, sceneId)) roots.push_back(root);
-        if (!builder.Finish()) {
-            error = builder.Errors().front();
-            for (size_t i = 1; i < builder.Errors().size(); ++i) error += "\n" + builder.Errors()[i];
-        }
-    }
-    if (!error.empty()) {
-        load.failed = true;
-        load.error = error;
-        load.isDone = true;
-        mAssetErrors.push_back(error);
-        Log::Error("Scene '" + load.sceneName + "' could not be loaded: " + error);
-        Trace::Emit("scene_load", {{"scene", load.sceneName}, {"event", "failed"}, {"error", error}});
-        return;
-    }
-    // Replace every loaded scene: all but the kept objects and the new ones go.
-    for (auto* root : std::vector<SceneObject*>(mRootView)) {
-        if (root->IsKeptAcrossLoads() || root->SceneId() == sceneId) continue;
-        DestroyNow(root);
-    }
-    mActiveScene = load.sceneName;
-    mActiveBuildIndex = description.value("buildIndex", 0);
-    mActiveSceneId = sceneId;
-    builder.Create();
-    load.isDone = true;
-    Trace::Emit("scene_load", {{"scene", load.sceneName}, {"event", "done"}});
-}
-
 void World::SetAppPaused(bool paused) {
     if (paused == mAppPaused) return;
     mAppPaused = paused;
@@ -329,15 +221,8 @@ void World::Step(float deltaTime) {
     mTime += mDeltaTime;
     mRealTime += deltaTime;
 
-    // Loads asked together are done one a frame, in the order asked.
-    if (!mPendingLoads.empty()) {
-        auto load = std::move(mPendingLoads.front());
-        mPendingLoads.pop_front();
-        PerformLoad(*load);
-    }
-
-    float unitsPerPixel = mSettings.screenSize.y > 0 ? 1080.0f / mSettings.screenSize.y : 1.0f;
-    Guarded("Input", [&] { DispatchPointer(mInput.BeginFrame(unitsPerPixel)); });
+    mScenes.StepLoads();
+    Guarded("Input", [&] { mPointer.Dispatch(mInput.BeginFrame(ReferenceUnitsPerPixel())); });
 
     std::vector<Ref<Behaviour>> behaviours(mBehaviours.begin(), mBehaviours.end());
     for (auto& ref : behaviours)
@@ -356,93 +241,6 @@ void World::Step(float deltaTime) {
     if (mPresenter) mPresenter();
     mRoutines->ResumeEndOfFrame(mFrame);
     DestroyPending();
-}
-
-// ---- Pointer input ----
-
-namespace {
-struct HitCandidate {
-    SceneObject* object;
-    int canvasOrder;
-    int sequence;
-};
-
-void CollectHits(SceneObject* object, Vec2 screen, int canvasOrder, int& sequence,
-                 std::vector<HitCandidate>& out) {
-    if (!object->ActiveSelf()) return;
-    if (auto* image = object->GetComponent<UiImage>(); image && image->Enabled() && image->mReceivesTaps) {
-        CanvasPlacement placement;
-        Canvas* canvas = nullptr;
-        if (PlaceOnCanvas(*object, placement, &canvas) && placement.Contains(canvas->ScreenToCanvas(screen)))
-            out.push_back({object, canvasOrder, sequence});
-    }
-    ++sequence;
-    for (auto* child : object->Children()) CollectHits(child, screen, canvasOrder, sequence, out);
-}
-
-// An object may carry several triggers; each gets the event. An object
-// switched off meanwhile (say by the pointer-up handler before the click)
-// gets no more events.
-void DispatchTriggers(SceneObject& object, PointerEventType type, const PointerEvent& event) {
-    if (!object.ActiveInHierarchy()) return;
-    std::vector<Ref<PointerTrigger>> triggers;
-    for (auto& c : object.Components())
-        if (auto* t = dynamic_cast<PointerTrigger*>(c.get())) triggers.emplace_back(t);
-    for (auto& ref : triggers)
-        if (PointerTrigger* t = ref.Get()) t->Dispatch(type, event);
-}
-
-SceneObject* HandlerOf(SceneObject* hit) {
-    for (SceneObject* o = hit; o; o = o->Parent())
-        if (o->GetComponent<PointerTrigger>() || o->GetComponent<Button>()) return o;
-    return nullptr;
-}
-} // namespace
-
-SceneObject* World::HitTest(Vec2 screen) const {
-    std::vector<HitCandidate> hits;
-    int sequence = 0;
-    for (auto* canvas : FindComponents<Canvas>()) {
-        if (!canvas->Enabled()) continue;
-        int order = canvas->mSortOrder + (canvas->mMode == CanvasMode::Overlay ? 1000000 : 0);
-        CollectHits(canvas->Owner(), screen, order, sequence, hits);
-    }
-    if (hits.empty()) return nullptr;
-    auto top = std::max_element(hits.begin(), hits.end(), [](const HitCandidate& a, const HitCandidate& b) {
-        return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.sequence < b.sequence;
-    });
-    return top->object;
-}
-
-void World::DispatchPointer(const std::vector<PointerAction>& actions) {
-    for (auto& action : actions) {
-        if (action.kind == PointerAction::Move) continue;
-        SceneObject* hit = HitTest(action.screen);
-        SceneObject* handler = HandlerOf(hit);
-        PointerEvent event{handler, action.screen};
-        if (action.kind == PointerAction::Down) {
-            mPressed = Ref<SceneObject>(handler);
-            mPressedHit = Ref<SceneObject>(hit);
-            if (handler) DispatchTriggers(*handler, PointerEventType::Down, event);
-            continue;
-        }
-        SceneObject* pressed = mPressed.Get();
-        mPressed = {};
-        if (Trace::Enabled()) {
-            Vec2 canvas = action.screen * (mSettings.screenSize.y > 0 ? 1080.0f / mSettings.screenSize.y : 1.0f);
-            auto nameOf = [](SceneObject* o) { return o ? nlohmann::json(o->Name()) : nlohmann::json(nullptr); };
-            Trace::Emit("tap", {{"x", canvas.x}, {"y", canvas.y}, {"hit", nameOf(hit)},
-                                {"receiver", nameOf(pressed && pressed == handler ? pressed : nullptr)}});
-        }
-        if (!pressed) continue;
-        PointerEvent upEvent{pressed, action.screen};
-        Ref<SceneObject> keep(pressed);
-        DispatchTriggers(*pressed, PointerEventType::Up, upEvent);
-        if (pressed != handler || !keep) continue;
-        DispatchTriggers(*pressed, PointerEventType::Click, upEvent);
-        if (!keep) continue;
-        if (auto* button = pressed->GetComponent<Button>()) button->Click();
-    }
 }
 
 } // namespace eng

@@ -1,7 +1,7 @@
 #pragma once
-// The world: every loaded object, the clock, the frame step, scene loading,
-// templates, input and the engine's services for one run of the game.
-#include <deque>
+// The world: every loaded object, the clock, the frame step, input and the
+// engine's services for one run of the game. Scenes and templates come
+// through its scene loader, the pointer through its pointer router.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/MovieClip.h"
+#include "platform/PointerRouter.h"
+#include "platform/SceneLoader.h"
 #include "platform/SceneObject.h"
 #include "platform/Text.h"
 #include "platform/Tween.h"
@@ -42,17 +42,13 @@ private:
     std::map<std::string, Factory> mFactories;
 };
 
-// An asynchronous scene load: done on a later frame than it was asked in.
-struct SceneLoad {
-    std::string sceneName;
-    bool isDone = false;
-    bool failed = false;
-    std::string error;
-};
-
 struct WorldSettings {
+    static constexpr Vec2 DEFAULT_CANVAS{1920, 1080};
     std::filesystem::path assets;
-    Vec2 screenSize{1920, 1080};
+    Vec2 screenSize = DEFAULT_CANVAS;
+    // The canvas the game is laid out on, in canvas units: canvas scalers,
+    // pointer movement and script positions are measured against it.
+    Vec2 referenceCanvas = DEFAULT_CANVAS;
 };
 
 class World {
@@ -82,6 +78,9 @@ public:
     // Screen and camera.
     Vec2 ScreenSize() const { return mSettings.screenSize; }
     void SetScreenSize(Vec2 size) { mSettings.screenSize = size; }
+    Vec2 ReferenceCanvas() const { return mSettings.referenceCanvas; }
+    // Reference canvas units per screen pixel, by height.
+    float ReferenceUnitsPerPixel() const;
     Camera* MainCamera() const;
 
     // Objects. New objects belong to the active scene.
@@ -101,15 +100,17 @@ public:
 
     // Scenes: assets/scenes/<Name>.json. The first scene loads at once; later
     // ones replace every loaded scene on a later frame.
-    bool LoadFirstScene(const std::string& name, std::string& error);
-    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
-    bool HasScene(const std::string& name) const;
-    const std::string& ActiveSceneName() const { return mActiveScene; }
-    int ActiveSceneBuildIndex() const { return mActiveBuildIndex; }
+    bool LoadFirstScene(const std::string& name, std::string& error) { return mScenes.LoadFirst(name, error); }
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name) { return mScenes.LoadAsync(name); }
+    bool HasScene(const std::string& name) const { return mScenes.HasScene(name); }
+    const std::string& ActiveSceneName() const { return mScenes.ActiveSceneName(); }
+    int ActiveSceneBuildIndex() const { return mScenes.ActiveSceneBuildIndex(); }
     // Templates: assets/templates/<Name>.json, made at once; null on error.
-    SceneObject* Instantiate(const std::string& templateName, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const std::string& templateName, SceneObject* parent = nullptr) {
+        return mScenes.Instantiate(templateName, parent);
+    }
     // Errors of the run's asset loads (scene, template, clip files).
-    const std::vector<std::string>& AssetErrors() const { return mAssetErrors; }
+    const std::vector<std::string>& AssetErrors() const { return mScenes.AssetErrors(); }
 
     // One frame of `deltaTime` real seconds.
     void Step(float deltaTime);
@@ -141,12 +142,8 @@ public:
 private:
     friend class SceneObject;
     friend class SceneBuilder;
-    void PerformLoad(SceneLoad& load);
-    bool ReadDescription(const std::filesystem::path& file, const std::string& what, nlohmann::json& out,
-                         std::string& error);
+    friend class SceneLoader;
     void CreateComponents(const std::vector<Component*>& created);
-    void DispatchPointer(const std::vector<PointerAction>& actions);
-    SceneObject* HitTest(Vec2 screen) const;
     void DestroyPending();
     void DestroyNow(SceneObject* object);
 
@@ -159,6 +156,8 @@ private:
     ClipLibrary mClips;
     SoundLibrary mSounds;
     Input mInput;
+    SceneLoader mScenes;
+    PointerRouter mPointer;
 
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<SceneObject*> mRootView;
@@ -176,18 +175,7 @@ private:
     bool mAppPaused = false;
     bool mNeverSleep = false;
     bool mBuilding = false;
-
-    std::string mActiveScene;
-    int mActiveBuildIndex = 0;
-    int mActiveSceneId = 0;
-    int mNextSceneId = 1;
-    std::deque<std::shared_ptr<SceneLoad>> mPendingLoads;
-    std::vector<std::string> mAssetErrors;
     std::function<void()> mPresenter;
-
-    // Pointer press: the object that took the down, for the click.
-    Ref<SceneObject> mPressed;
-    Ref<SceneObject> mPressedHit;
 };
 
 } // namespace eng

@@ -16,7 +16,6 @@
 namespace eng::sdl {
 
 namespace {
-constexpr int OVERLAY_CANVAS_ORDER = 1000000;  // overlay canvases above world-mode ones, as taps see them
 constexpr Color TAP_OUTLINE{1.0f, 0.2f, 0.85f, 1};
 constexpr Color PANEL{0, 0, 0, 0.65f};
 constexpr size_t BATCH_LOOKBACK = 16;
@@ -164,11 +163,9 @@ void SdlPainter::Draw(World& world) {
         });
         for (auto& item : mWorldItems) DrawWorldItem(item);
     }
-    auto rank = [](const CanvasLayer& l) {
-        return l.canvas->mSortOrder + (l.canvas->mMode == CanvasMode::Overlay ? OVERLAY_CANVAS_ORDER : 0);
-    };
-    std::stable_sort(mLayers.begin(), mLayers.end(), [&](const CanvasLayer& a, const CanvasLayer& b) {
-        return rank(a) != rank(b) ? rank(a) < rank(b) : a.sequence < b.sequence;
+    std::stable_sort(mLayers.begin(), mLayers.end(), [](const CanvasLayer& a, const CanvasLayer& b) {
+        int rankA = a.canvas->Rank(), rankB = b.canvas->Rank();
+        return rankA != rankB ? rankA < rankB : a.sequence < b.sequence;
     });
     for (auto& layer : mLayers) {
         if (!layer.canvas->Enabled()) continue;

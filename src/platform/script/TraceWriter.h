@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace eng::headless {
+namespace eng::script {
 
 class TraceWriter {
 public:
@@ -28,4 +28,4 @@ private:
     int mLogSink = 0;
 };
 
-} // namespace eng::headless
+} // namespace eng::script

@@ -1,15 +1,16 @@
 #pragma once
 // Plays an input script against the game, frame by frame at 1/60 s.
 #include <string>
+#include <vector>
 
-#include "platform/headless/Script.h"
-#include "platform/headless/TraceWriter.h"
+#include "platform/script/Script.h"
+#include "platform/script/TraceWriter.h"
 
 namespace eng {
 class World;
 }
 
-namespace eng::headless {
+namespace eng::script {
 
 // What a script drives: one run of the game at a time.
 class GameHost {
@@ -25,6 +26,8 @@ public:
     virtual bool Screenshot(const std::string& path, std::string& error);
     // The window was closed.
     virtual bool QuitRequested() { return false; }
+    // Asset errors of every run so far.
+    virtual const std::vector<std::string>& AssetErrors() const = 0;
 };
 
 class ScriptRunner {
@@ -53,4 +56,4 @@ private:
     std::vector<std::string> mLogSinceMatch;
 };
 
-} // namespace eng::headless
+} // namespace eng::script

@@ -1,4 +1,4 @@
-#include "platform/headless/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
 #include <cmath>
 #include <regex>
@@ -8,7 +8,7 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 
-namespace eng::headless {
+namespace eng::script {
 
 bool GameHost::Screenshot(const std::string&, std::string& error) {
     error = "screenshot needs the window (run without --headless)";
@@ -16,11 +16,11 @@ bool GameHost::Screenshot(const std::string&, std::string& error) {
 }
 
 namespace {
-// Script positions are canvas units of the 1920 × 1080 reference stretched
-// over the screen.
+// Script positions are units of the world's reference canvas stretched over
+// the screen.
 Vec2 ReferenceToScreen(World& world, Vec2 reference) {
-    Vec2 screen = world.ScreenSize();
-    return {reference.x * screen.x / 1920.0f, reference.y * screen.y / 1080.0f};
+    Vec2 screen = world.ScreenSize(), canvas = world.ReferenceCanvas();
+    return {reference.x * screen.x / canvas.x, reference.y * screen.y / canvas.y};
 }
 } // namespace
 
@@ -182,4 +182,4 @@ int ScriptRunner::Run(const Script& script) {
     return status;
 }
 
-} // namespace eng::headless
+} // namespace eng::script

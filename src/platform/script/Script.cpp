@@ -1,4 +1,4 @@
-#include "platform/headless/Script.h"
+#include "platform/script/Script.h"
 
 #include <charconv>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-namespace eng::headless {
+namespace eng::script {
 
 namespace {
 bool ToFloat(const std::string& s, float& out) {
@@ -104,4 +104,4 @@ bool LoadScript(const std::string& path, Script& out, std::string& error) {
     return ParseScript(text.str(), path, out, error);
 }
 
-} // namespace eng::headless
+} // namespace eng::script

@@ -1,11 +1,11 @@
 #pragma once
-// The headless input script: one command a line, '#' starts a comment.
+// The input script that drives a run: one command a line, '#' starts a comment.
 //   wait S | tap NAME | tap-at X Y | drag NAME DX DY S | shake G2 | back
 //   pause | resume | wait-log REGEX S | restart | quit | screenshot PATH
 #include <string>
 #include <vector>
 
-namespace eng::headless {
+namespace eng::script {
 
 struct ScriptCommand {
     enum Kind { Wait, Tap, TapAt, Drag, Shake, Back, Pause, Resume, WaitLog, Restart, Quit, Screenshot } kind;
@@ -25,4 +25,4 @@ struct Script {
 bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error);
 bool LoadScript(const std::string& path, Script& out, std::string& error);
 
-} // namespace eng::headless
+} // namespace eng::script

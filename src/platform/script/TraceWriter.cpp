@@ -1,11 +1,11 @@
-#include "platform/headless/TraceWriter.h"
+#include "platform/script/TraceWriter.h"
 
 #include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Trace.h"
 
-namespace eng::headless {
+namespace eng::script {
 
 TraceWriter::TraceWriter(const std::string& path) : mPath(path) {
     if (!path.empty()) mOut.open(path, std::ios::trunc);
@@ -31,4 +31,4 @@ void TraceWriter::Write(const std::string& type, const nlohmann::json& fields) {
     mOut.flush();
 }
 
-} // namespace eng::headless
+} // namespace eng::script

@@ -1,0 +1,96 @@
+#include "platform/PointerRouter.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/SceneObject.h"
+#include "platform/Trace.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace eng {
+
+namespace {
+struct HitCandidate {
+    SceneObject* object;
+    int canvasRank;
+    int sequence;
+};
+
+void CollectHits(SceneObject* object, Vec2 screen, int canvasRank, int& sequence, std::vector<HitCandidate>& out) {
+    if (!object->ActiveSelf()) return;
+    if (auto* image = object->GetComponent<UiImage>(); image && image->Enabled() && image->mReceivesTaps) {
+        CanvasPlacement placement;
+        Canvas* canvas = nullptr;
+        if (PlaceOnCanvas(*object, placement, &canvas) && placement.Contains(canvas->ScreenToCanvas(screen)))
+            out.push_back({object, canvasRank, sequence});
+    }
+    ++sequence;
+    for (auto* child : object->Children()) CollectHits(child, screen, canvasRank, sequence, out);
+}
+
+// An object may carry several triggers; each gets the event. An object
+// switched off meanwhile (say by the pointer-up handler before the click)
+// gets no more events.
+void DispatchTriggers(SceneObject& object, PointerEventType type, const PointerEvent& event) {
+    if (!object.ActiveInHierarchy()) return;
+    std::vector<Ref<PointerTrigger>> triggers;
+    for (auto& c : object.Components())
+        if (auto* t = dynamic_cast<PointerTrigger*>(c.get())) triggers.emplace_back(t);
+    for (auto& ref : triggers)
+        if (PointerTrigger* t = ref.Get()) t->Dispatch(type, event);
+}
+
+SceneObject* HandlerOf(SceneObject* hit) {
+    for (SceneObject* o = hit; o; o = o->Parent())
+        if (o->GetComponent<PointerTrigger>() || o->GetComponent<Button>()) return o;
+    return nullptr;
+}
+} // namespace
+
+SceneObject* PointerRouter::HitTest(Vec2 screen) const {
+    std::vector<HitCandidate> hits;
+    int sequence = 0;
+    for (auto* canvas : mWorld.FindComponents<Canvas>()) {
+        if (!canvas->Enabled()) continue;
+        CollectHits(canvas->Owner(), screen, canvas->Rank(), sequence, hits);
+    }
+    if (hits.empty()) return nullptr;
+    auto top = std::max_element(hits.begin(), hits.end(), [](const HitCandidate& a, const HitCandidate& b) {
+        return a.canvasRank != b.canvasRank ? a.canvasRank < b.canvasRank : a.sequence < b.sequence;
+    });
+    return top->object;
+}
+
+void PointerRouter::Dispatch(const std::vector<PointerAction>& actions) {
+    for (auto& action : actions) {
+        if (action.kind == PointerAction::Move) continue;
+        SceneObject* hit = HitTest(action.screen);
+        SceneObject* handler = HandlerOf(hit);
+        PointerEvent event{handler, action.screen};
+        if (action.kind == PointerAction::Down) {
+            mPressed = Ref<SceneObject>(handler);
+            if (handler) DispatchTriggers(*handler, PointerEventType::Down, event);
+            continue;
+        }
+        SceneObject* pressed = mPressed.Get();
+        mPressed = {};
+        if (Trace::Enabled()) {
+            Vec2 canvas = action.screen * mWorld.ReferenceUnitsPerPixel();
+            auto nameOf = [](SceneObject* o) { return o ? nlohmann::json(o->Name()) : nlohmann::json(nullptr); };
+            Trace::Emit("tap", {{"x", canvas.x}, {"y", canvas.y}, {"hit", nameOf(hit)},
+                                {"receiver", nameOf(pressed && pressed == handler ? pressed : nullptr)}});
+        }
+        if (!pressed) continue;
+        PointerEvent upEvent{pressed, action.screen};
+        Ref<SceneObject> keep(pressed);
+        DispatchTriggers(*pressed, PointerEventType::Up, upEvent);
+        if (pressed != handler || !keep) continue;
+        DispatchTriggers(*pressed, PointerEventType::Click, upEvent);
+        if (!keep) continue;
+        if (auto* button = pressed->GetComponent<Button>()) button->Click();
+    }
+}
+
+} // namespace eng
