@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FlowTestSupport.h"
+#include "LiveGameTestSupport.h"
 #include "flow/ScreensManager.h"
 
 using flowtest::Play;
@@ -116,6 +117,19 @@ TEST(ScreenFlow, MainMenuButtonGoesBackWithoutLoadingIconOrSavingThePosition) {
     EXPECT_GE(run.LogTime("Starting screen: 0"), 0);
 }
 
+TEST(Overlay, BackKeyOpensThePanelAgainAfterItsMainMenuButtonRestartedTheMainScreenInPlace) {
+    auto run = Play("wait 0.5\nback\nwait 0.2\ntap MainMenuButton\nwait 0.5\nback\nwait 0.2\n", TempFolder("flow-data"));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.LogCount("Starting screen: 0"), 2);
+    EXPECT_TRUE(run.All("scene_load", [](const json& r) { return r["event"] == "start"; }).empty())
+        << "the main screen starts again without a load";
+    std::vector<double> scales;
+    for (auto& r : run.All("time_scale")) scales.push_back(r["value"].get<double>());
+    EXPECT_EQ(scales, (std::vector<double>{0, 1, 0})) << "the second back key pauses again";
+    EXPECT_EQ(run.All("sound", [](const json& r) { return r["clip"] == "ButtonClick" && r["op"] == "play"; }).size(),
+              2u);
+}
+
 TEST(Overlay, BackKeyOpensAndClosesThePausePanel) {
     auto run = Play("wait 0.5\ntap UISound\nwait 0.2\nback\nwait 2\nback\nwait 0.5\n", TempFolder("flow-data"),
                     "Page1Scene");
@@ -154,6 +168,21 @@ TEST(ScreenFlow, MissingSceneKeepsTheCurrentScreenRunning) {
     ASSERT_GT(error, 0);
     EXPECT_GT(run.LogTime("fixture press UIFlow", error), error) << "the page still answers taps";
     EXPECT_EQ(run.All("screen").size(), 2u);
+}
+
+TEST(ScreenFlow, FinishTowardsAMissingSceneKeepsTheSaveOnThePageThatExists) {
+    // Page 1 saves 20 on its way to page 2; page 2 saves its checkpoint (21)
+    // and asks for page 3, which the fixtures lack.
+    auto run = Play("wait 0.5\ntap UIFinish\nwait 0.5\ntap UICheckpoint\nwait 0.5\ntap UIFinish\nwait 0.5\n",
+                    TempFolder("flow-data"), "Page1Scene");
+    ASSERT_EQ(run.status, 0);
+    double refused = run.LogTime("Scene Page3Scene is not in the assets; staying on screen 2");
+    ASSERT_GT(refused, 0);
+    auto saves = run.All("save");
+    ASSERT_FALSE(saves.empty());
+    EXPECT_NEAR(saves.back()["t"].get<double>(), refused, 1e-6) << "the play time is still saved";
+    EXPECT_EQ(saves.back()["lastSavingPoint"], 21);
+    EXPECT_EQ(livegame::SavedPoint(run.data), 21);
 }
 
 TEST(ScreenFlow, ScreenIndexOutsideTheGameIsRefused) {
@@ -204,8 +233,8 @@ TEST(PageFramework, CheckpointSavesOnlyWhenThePageIsNotBehindTheSave) {
     EXPECT_EQ(timings.back()["params"]["name"]["value"], "FixturePage2");
     EXPECT_EQ(ahead.All("clip", Clip("SavingGAF", "play")).size(), 2u) << "at the page's start and at the checkpoint";
 
-    // Page 2 finishes too: the save says 30. A checkpoint on page 1 then saves nothing.
-    ASSERT_EQ(Play("wait 0.5\ntap UIFinish\nwait 0.5\n", data, "Page2Scene").LastSave()["lastSavingPoint"], 30);
+    // With a save on page 3 a checkpoint on page 1 saves nothing.
+    livegame::WriteSave(data, 30);
     auto behind = Play("wait 0.5\ntap UICheckpoint\nwait 0.5\n", data, "Page1Scene");
     EXPECT_TRUE(behind.All("save").empty());
     EXPECT_TRUE(behind.All("clip", Clip("SavingGAF", "play")).empty());

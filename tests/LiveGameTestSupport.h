@@ -18,13 +18,16 @@
 
 #include "app/HeadlessHost.h"
 #include "core/PlayerDataVO.h"
+#include "overlay/GameMenuCanvasScript.h"
 #include "persistence/ProgressStore.h"
 #include "platform/DataFolder.h"
 #include "platform/MovieClip.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/script/TraceWriter.h"
+#include "presentation/SpeechBoxManager.h"
 
 namespace livegame {
 
@@ -172,6 +175,82 @@ private:
     HeadlessHost mHost;
     eng::script::ScriptRunner mRunner;
     bool mStarted = false;
+};
+
+// A script step: run until the page enters `state` (its state log line), or
+// fail after `seconds`.
+inline std::string WaitState(const std::string& state, int seconds = 12) {
+    return "wait-log to:\\s" + state + "$ " + std::to_string(seconds) + "\n";
+}
+
+// Test names of a table of cases with a `name` each.
+template <class Case>
+std::string NameOf(const testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
+// Remembers each line of the overlay's two speech boxes as it begins to show.
+class SpeechProbe : public eng::Behaviour {
+    ENG_COMPONENT(SpeechProbe)
+public:
+    struct Line {
+        double t;
+        int box;
+        std::string term;
+        std::string text;
+    };
+    std::vector<Line> lines;
+
+    void Update() override {
+        auto menus = eng::World::Current().FindComponents<GameMenuCanvasScript>(true);
+        if (menus.empty()) return;
+        SpeechBoxManager* boxes[2] = {menus.front()->mSpeechBox1, menus.front()->mSpeechBox2};
+        for (int i = 0; i < 2; ++i) {
+            if (!boxes[i]) continue;
+            SpeechTextStateEnum state = boxes[i]->SpeechTextState();
+            if (state == SpeechTextStateEnum::FadeIn && mLast[i] != state && !boxes[i]->SpeechBubbleTexts().empty()) {
+                auto* text = boxes[i]->Owner()->FindDescendant("SpeechBoxText")->GetComponent<eng::TextLabel>();
+                lines.push_back({double(eng::World::Current().FrameCount()) / 60.0, i + 1,
+                                 boxes[i]->SpeechBubbleTexts().front().speechText, text->Text()});
+            }
+            mLast[i] = state;
+        }
+    }
+
+private:
+    SpeechTextStateEnum mLast[2] = {SpeechTextStateEnum::NotActive, SpeechTextStateEnum::NotActive};
+};
+
+// One run of the game that starts on a page's scene, with the page at hand
+// and the lines that the overlay shows remembered.
+template <class PageScript>
+class PageGame : public LiveGame {
+public:
+    PageGame(const fs::path& data, const std::string& scene) : LiveGame(data, scene) {
+        if (!Started()) return;
+        eng::SceneObject* holder = World().CreateObject("SpeechProbe");
+        holder->KeepAcrossLoads();
+        mProbe = holder->AddComponent<SpeechProbe>();
+    }
+
+    PageScript& Page() { return *World().FindComponents<PageScript>(true).front(); }
+
+    // The lines shown so far, from `from` on.
+    std::vector<SpeechProbe::Line> Lines(double from = 0) const {
+        std::vector<SpeechProbe::Line> out;
+        for (auto& l : mProbe->lines)
+            if (l.t >= from - 1e-9) out.push_back(l);
+        return out;
+    }
+    // When `term` began to show in `box` (at or after `from`), or -1.
+    double LineTime(const std::string& term, int box, double from = 0) const {
+        for (auto& l : Lines(from))
+            if (l.term == term && l.box == box) return l.t;
+        return -1;
+    }
+
+private:
+    SpeechProbe* mProbe = nullptr;
 };
 
 } // namespace livegame

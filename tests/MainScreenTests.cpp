@@ -1,6 +1,7 @@
 // The title screen, played headless on the bundled assets: the logos or the
 // fade-in, the caption and reset button by the saved position, the break and
-// the title, the introduction and its skip, the reset and the page picker.
+// the title, the introduction and its skip, the reset, the page picker, and
+// a saved page that cannot be shown.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "LiveGameTestSupport.h"
+#include "app/App.h"
 #include "platform/Audio.h"
 #include "platform/Localization.h"
 #include "platform/Ui.h"
@@ -21,6 +23,31 @@ using namespace livegame;
 
 const char* const WAIT_IDLE = "wait-log to:\\sShowIdle 12\n";
 const char* const WAIT_INTRO = "wait-log to:\\sShowIntro 30\n";
+
+// The bundled pack with the title's scene alone: no saved page can be shown.
+fs::path TitleOnlyAssets() {
+    const fs::path bundled = ADRIAN_ASSETS;
+    fs::path assets = TempFolder("title-only");
+    for (const char* folder : {"clips", "localization", "sounds", "templates"})
+        fs::create_directory_symlink(bundled / folder, assets / folder);
+    fs::create_directories(assets / "scenes");
+    fs::copy_file(bundled / "scenes" / "MainScreenScene.json", assets / "scenes" / "MainScreenScene.json");
+    return assets;
+}
+
+// Plays `script` headless on `assets` with the save in `data`.
+Trace PlayOn(const fs::path& assets, const fs::path& data, const std::string& script) {
+    fs::path work = TempFolder("run");
+    std::ofstream(work / "script.txt") << script;
+    std::vector<std::string> args{"adrian",     "--headless",   "--script", (work / "script.txt").string(),
+                                  "--trace",    (work / "trace.jsonl").string(),
+                                  "--data-dir", data.string(),  "--assets", assets.string(),
+                                  "--seed",     "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(RunApp(int(argv.size()), argv.data()), 0);
+    return Trace::Read(work / "trace.jsonl");
+}
 
 // ---- The real binary, end to end ----
 
@@ -171,6 +198,37 @@ TEST(MainScreen, ASavedPositionOnPageThreeGoesStraightToPageThreeAtItsSection) {
     EXPECT_EQ(SavedPoint(data), 31);
 }
 
+struct RefusedCase {
+    int lastSavingPoint;
+    const char* refusal;
+};
+
+class MainScreenRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(MainScreenRefused, ContinueTowardsAPageThatCannotBeShownOffersThePlayButtonAgain) {
+    const RefusedCase& c = GetParam();
+    fs::path data = TempFolder("refused");
+    WriteSave(data, c.lastSavingPoint);
+    const std::string playThenIdle = std::string("tap GoGameButton\n") + WAIT_IDLE + "wait 1\n";
+    Trace trace = PlayOn(TitleOnlyAssets(), data, WAIT_IDLE + playThenIdle + playThenIdle);
+
+    auto refusals = trace.All("log", [&](const json& r) { return r["text"] == c.refusal; });
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(trace.LogCount("Press postion: "), 2) << "the second tap reached the button";
+    EXPECT_EQ(trace.LogCount("Screen state from: ShowTitle to: ShowIdle"), 2);
+    EXPECT_EQ(trace.LogCount("to: ShowIntro"), 0);
+    // The logo stopped the music; it plays again as the button comes back.
+    for (auto& refusal : refusals) {
+        double t = refusal["t"].get<double>();
+        EXPECT_NEAR(trace.SoundTime("backgroundMusicChannel", "play", "", t), t, 1e-9) << t;
+    }
+    EXPECT_EQ(SavedPoint(data), c.lastSavingPoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, MainScreenRefused,
+                         testing::Values(RefusedCase{20, "Scene Page2Scene is not in the assets; staying on screen 0"},
+                                         RefusedCase{70, "There is no screen 7; staying on screen 0"}));
+
 TEST(MainScreen, TheFadedResetButtonCannotEraseTheProgressBeingContinued) {
     fs::path data = TempFolder("stray");
     WriteSave(data, 31);
@@ -307,6 +365,22 @@ TEST(MainScreen, ASecondSkipIsIgnored) {
 }
 
 // ---- The developer page picker ----
+
+TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnceItDoes) {
+    fs::path data = TempFolder("menu-early");
+    LiveGame game(data);
+    // Page 1, then back to the title; its scene is loaded but its page has
+    // not registered yet when the panel's main-menu button is pressed again.
+    game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage1\nwait 4\nback\ntap MainMenuButton\nback\n"
+              "tap MainMenuButton\nwait 3\n");
+    Trace trace = game.ReadTrace();
+    double refused = trace.LogTime("Screen 0 has no registered page");
+    ASSERT_GT(refused, 0);
+    auto titles = trace.All("screen", [&](const json& r) { return r["index"] == 0 && r["t"].get<double>() > refused; });
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_LT(titles[0]["t"].get<double>() - refused, 0.2);
+    EXPECT_GT(trace.LogTime("Screen state from: FadeIn to: ShowIdle", refused), refused);
+}
 
 TEST(MainScreen, LeavingDuringTheLogosNeverCallsBackIntoTheGoneTitleScreen) {
     fs::path data = TempFolder("leave");

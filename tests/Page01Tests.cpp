@@ -25,74 +25,13 @@ namespace {
 using namespace livegame;
 using State = Page01Script::SCREEN_STATE;
 
-// Remembers each line of the overlay's two speech boxes as it begins to show.
-class SpeechProbe : public eng::Behaviour {
-    ENG_COMPONENT(SpeechProbe)
-public:
-    struct Line {
-        double t;
-        int box;
-        std::string term;
-        std::string text;
-    };
-    std::vector<Line> lines;
-
-    void Update() override {
-        auto menus = eng::World::Current().FindComponents<GameMenuCanvasScript>(true);
-        if (menus.empty()) return;
-        SpeechBoxManager* boxes[2] = {menus.front()->mSpeechBox1, menus.front()->mSpeechBox2};
-        for (int i = 0; i < 2; ++i) {
-            if (!boxes[i]) continue;
-            SpeechTextStateEnum state = boxes[i]->SpeechTextState();
-            if (state == SpeechTextStateEnum::FadeIn && mLast[i] != state && !boxes[i]->SpeechBubbleTexts().empty()) {
-                auto* text = boxes[i]->Owner()->FindDescendant("SpeechBoxText")->GetComponent<eng::TextLabel>();
-                lines.push_back({double(eng::World::Current().FrameCount()) / 60.0, i + 1,
-                                 boxes[i]->SpeechBubbleTexts().front().speechText, text->Text()});
-            }
-            mLast[i] = state;
-        }
-    }
-
-private:
-    SpeechTextStateEnum mLast[2] = {SpeechTextStateEnum::NotActive, SpeechTextStateEnum::NotActive};
-};
-
-// One run of the game that starts on page 1's scene, remembering the lines
-// the overlay shows.
-class Page1Game : public LiveGame {
-public:
-    explicit Page1Game(const fs::path& data) : LiveGame(data, "Page1Scene") {
-        if (!Started()) return;
-        eng::SceneObject* holder = World().CreateObject("SpeechProbe");
-        holder->KeepAcrossLoads();
-        mProbe = holder->AddComponent<SpeechProbe>();
-    }
-
-    Page01Script& Page() { return *World().FindComponents<Page01Script>(true).front(); }
-
-    // The lines shown so far, from `from` on.
-    std::vector<SpeechProbe::Line> Lines(double from = 0) const {
-        std::vector<SpeechProbe::Line> out;
-        for (auto& l : mProbe->lines)
-            if (l.t >= from - 1e-9) out.push_back(l);
-        return out;
-    }
-    // When `term` began to show in `box` (at or after `from`), or -1.
-    double LineTime(const std::string& term, int box, double from = 0) const {
-        for (auto& l : Lines(from))
-            if (l.term == term && l.box == box) return l.t;
-        return -1;
-    }
-
-private:
-    SpeechProbe* mProbe = nullptr;
+// One run of the game that starts on page 1's scene.
+struct Page1Game : PageGame<Page01Script> {
+    explicit Page1Game(const fs::path& data) : PageGame(data, "Page1Scene") {}
 };
 
 // ---- Steps of the page, as a player takes them ----
 
-std::string WaitState(const std::string& state, int seconds = 12) {
-    return "wait-log to:\\s" + state + "$ " + std::to_string(seconds) + "\n";
-}
 const std::string START_IDLE = WaitState("StartIdle");
 const std::string WAKE_CAT = "tap UICatA\n" + WaitState("CatUpIdle");
 std::string CatTo(char place) { return std::string("tap UICat") + place + "\n" + WaitState("CatUpIdle"); }
@@ -128,11 +67,6 @@ constexpr double TOLERANCE = 2.5 * FRAME;
 // A box that is showing a line lets it fade out (0.25 s) before the next one.
 constexpr double AFTER_A_FADE = 0.25 + 4 * FRAME;
 
-template <class Case>
-std::string NameOf(const testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
-
 double StartOf(const Trace& trace) { return trace.LogTime("Screen state from: None to: ShowPanel1"); }
 double StateTime(const Trace& trace, const std::string& state, double from = 0) {
     return trace.LogTime("to: " + state, from);
@@ -149,9 +83,12 @@ std::vector<double> OneShots(const Trace& trace, const std::string& clip, double
                t < to - 1e-9;
     }));
 }
+// Page 1's story milestones, in order (the next page reports its own).
 std::vector<int> Milestones(const Trace& trace) {
     std::vector<int> ids;
-    for (auto& r : trace.All("analytics", [](const json& r) { return r["name"] == "GameFlow"; }))
+    for (auto& r : trace.All("analytics", [](const json& r) {
+             return r["name"] == "GameFlow" && r["params"]["name"]["value"] == "Page01";
+         }))
         ids.push_back(r["params"]["eventId"]["value"].get<int>());
     return ids;
 }
@@ -1021,6 +958,12 @@ const std::string WHOLE_PAGE = TO_BALL_ON_TABLE + WalkTo('D') + COFFEE + WalkTo(
                                WaitState("AdrianIdle") + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) +
                                BASKET + WalkTo('E') + "tap UIPanel6\n" + WaitState("ExitPanelsEffect") + "wait 2\n";
 
+// The whole page leaves the start of page 2 saved once the pack has page 2;
+// until then the save stays at the page's own last checkpoint.
+int PointSavedByTheWholePage() {
+    return fs::exists(fs::path(ADRIAN_ASSETS) / "scenes" / "Page2Scene.json") ? 20 : 11;
+}
+
 TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
     fs::path data = TempFolder("p1-whole");
     Page1Game game(data);
@@ -1029,9 +972,9 @@ TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
     EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8, 11, 14, 17, 20, 23}));
     std::vector<int> points = SavedPoints(trace);
     ASSERT_FALSE(points.empty());
-    EXPECT_EQ(points.back(), 20);
+    EXPECT_EQ(points.back(), PointSavedByTheWholePage());
     EXPECT_NE(std::find(points.begin(), points.end(), 11), points.end());
-    EXPECT_EQ(SavedPoint(data), 20);
+    EXPECT_EQ(SavedPoint(data), PointSavedByTheWholePage());
     double exit = StateTime(trace, "ExitPanelsEffect");
     double open = StateTime(trace, "OpenDoor", exit - 10);
     double said = game.LineTime("page_01_M_01", 1, open - FRAME);
@@ -1081,14 +1024,15 @@ TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
                           "' --scene Page1Scene --seed 1 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Trace trace = Trace::Read(work / "trace.jsonl");
-    EXPECT_EQ(SavedPoints(trace).back(), 20);
+    EXPECT_EQ(SavedPoints(trace).back(), PointSavedByTheWholePage());
     std::string show = std::string("'") + ADRIAN_BINARY + "' save show --data-dir '" + data.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(show.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string out;
     char buffer[256];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    EXPECT_NE(out.find("<lastSavingPoint>20</lastSavingPoint>"), std::string::npos) << out;
+    std::string saved = "<lastSavingPoint>" + std::to_string(PointSavedByTheWholePage()) + "</lastSavingPoint>";
+    EXPECT_NE(out.find(saved), std::string::npos) << out;
 }
 
 // ---- Assets ----

@@ -20,9 +20,9 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "presentation/AudioManager.h"
-#include "screens/main/MainScreenScript.h"
-#include "screens/page01/Page01Script.h"
-#include "screens/page04/Page04Script.h"
+#include "overlay/GameMenuCanvasScript.h"
+#include "overlay/LoadingIconScript.h"
+#include "screens/ScreensCatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -30,38 +30,20 @@ namespace {
 
 const std::string GENERAL_SOUNDS = "General";
 
-// The in-game overlay and the loading view are made from templates once per
-// run; their code asks for these.
-AssetNeeds GameMenuCanvasNeeds() {
-    AssetNeeds needs;
-    needs.owner = "GameMenuCanvas";
-    needs.isTemplate = true;
-    needs.terms = {"ui_paused", "ui_continue", "ui_main_menu"};
-    needs.sounds = {AudioManager::Sound_general_ButtonClick, AudioManager::Sound_general_BadUIClick};
-    return needs;
-}
-
-AssetNeeds LoadingIconNeeds() {
-    AssetNeeds needs;
-    needs.owner = "LoadingIcon";
-    needs.isTemplate = true;
-    needs.sequences = {{"LoadingGAF", "White"}, {"LoadingGAF", "Black"}, {"SavingGAF", "Saving"}};
-    needs.terms = {"ui_loading", "ui_saving"};
-    return needs;
-}
-
-// Every screen's and overlay part's list of what its code asks of the assets.
+// What each part's code asks of the assets: every screen, the in-game
+// overlay and the loading view (made from templates once per run).
 struct NeedsRow {
     const char* name;
     AssetNeeds (*needs)();
 };
-const NeedsRow NEEDS_TABLE[] = {
-    {"MainScreenScript", &MainScreenScript::Needs},
-    {"Page01Script", &Page01Script::Needs},
-    {"Page04Script", &Page04Script::Needs},
-    {"GameMenuCanvasScript", &GameMenuCanvasNeeds},
-    {"LoadingIconScript", &LoadingIconNeeds},
-};
+
+std::vector<NeedsRow> NeedsTable() {
+    std::vector<NeedsRow> rows;
+    for (const ScreenEntry& entry : ScreensCatalogue()) rows.push_back({entry.pageType, entry.needs});
+    rows.push_back({GameMenuCanvasScript::TYPE_NAME, &GameMenuCanvasScript::Needs});
+    rows.push_back({LoadingIconScript::TYPE_NAME, &LoadingIconScript::Needs});
+    return rows;
+}
 
 std::vector<fs::path> JsonFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -113,7 +95,7 @@ public:
         LoadLocalisation();
         for (auto& file : JsonFilesIn(mAssets / "scenes")) CheckScene(file);
         for (auto& file : JsonFilesIn(mAssets / "templates")) CheckTemplate(file);
-        for (auto& row : NEEDS_TABLE) CheckNeeds(row.name, row.needs());
+        for (auto& row : NeedsTable()) CheckNeeds(row.name, row.needs());
         return std::move(mGaps);
     }
 
@@ -176,6 +158,15 @@ private:
         for (auto* root : built.roots) root->GetComponentsInChildren(pages, true);
         if (pages.size() != 1)
             Gap(source + ": holds " + std::to_string(pages.size()) + " page objects, the screen flow waits for one");
+        const ScreenEntry* entry = nullptr;
+        for (const ScreenEntry& row : ScreensCatalogue())
+            if (row.screen == screen) entry = &row;
+        if (!entry)
+            Gap(source + ": screen " + std::to_string(screen) + " has no page in the game's screens catalogue");
+        for (auto* page : pages)
+            if (entry && std::string(page->TypeName()) != entry->pageType)
+                Gap(source + ": page object '" + page->Owner()->Path() + "' is a " + page->TypeName() +
+                    ", the screen's page is a " + entry->pageType);
         // Taps that miss every hot spot land on the page's background image.
         for (auto* page : pages) {
             eng::SceneObject* canvas = page->Owner()->Find("Canvas");

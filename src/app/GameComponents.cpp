@@ -13,9 +13,7 @@
 #include "presentation/MobileUtils.h"
 #include "presentation/SetResolution.h"
 #include "presentation/SpeechBoxManager.h"
-#include "screens/main/MainScreenScript.h"
-#include "screens/page01/Page01Script.h"
-#include "screens/page04/Page04Script.h"
+#include "screens/ScreensCatalogue.h"
 
 void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<EventManagerScript>();
@@ -31,7 +29,5 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<MobileUtils>();
     registry.Register<SetResolution>();
     registry.Register<MatchCanvasResulotionScript>();
-    registry.Register<MainScreenScript>();
-    registry.Register<Page01Script>();
-    registry.Register<Page04Script>();
+    RegisterScreens(registry);
 }

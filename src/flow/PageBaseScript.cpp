@@ -176,3 +176,39 @@ void PageBaseScript::SendGameFlowEventWithCheck(int eventId, long param) {
     AnalyticsUtils::Instance()->SendGameFlow(PageName(), eventId, param);
     GameManagerScript::Instance()->SaveData();
 }
+
+void PageBaseScript::PlayOnClips(std::initializer_list<eng::MovieClip*> clips, const std::string& sequence,
+                                 eng::WrapMode mode, bool start) {
+    for (eng::MovieClip* clip : clips) ActivateAnimation(clip, sequence, mode, start);
+}
+
+void PageBaseScript::Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines) {
+    if (box) box->ShowSpeech(std::move(lines));
+}
+
+void PageBaseScript::CancelSpeechOf(SpeechBoxManager* box) {
+    if (box) box->CancelSpeech();
+}
+
+void PageBaseScript::Show(eng::SceneObject* object, bool show) {
+    if (object) object->SetActive(show);
+}
+
+void PageBaseScript::Show(eng::Component* component, bool show) {
+    if (component) Show(component->Owner(), show);
+}
+
+void PageBaseScript::ApplyDrawOrder(eng::Component* component) {
+    if (!component) return;
+    eng::SceneObject* object = component->Owner();
+    object->SetActive(false);
+    object->SetActive(true);
+}
+
+std::string PageBaseScript::PairName(char from, char to, std::string_view afterFirst) {
+    std::string name(1, from);
+    name += afterFirst;
+    name += '_';
+    name += to;
+    return name;
+}

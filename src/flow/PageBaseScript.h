@@ -2,13 +2,20 @@
 // The base of every screen: registration with the screen flow manager, the
 // start with the overlay's speech boxes, tap routing, hot spots switched off
 // during animations, checkpoints, milestones and the finish request.
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "flow/PanelSlides.h"
 #include "platform/Component.h"
 #include "platform/MovieClip.h"
 #include "platform/SceneObject.h"
 #include "platform/Signal.h"
+#include "platform/Routine.h"
 #include "platform/Ui.h"
+#include "presentation/SpeechBubbleTextVO.h"
 
 class SpeechBoxManager;
 
@@ -52,6 +59,40 @@ public:
     // The name of the page's current state, for the debug overlay.
     virtual std::string CurrentStateName() const { return {}; }
 
+    // A page's handlers of a clip's events, held weakly: they fall silent once
+    // the page is gone. A stopped-playing handler does not hear the stop that
+    // ActivateAnimation makes when it switches sequences (mIgnoreOnStopPlay);
+    // a started-playing handler hears every start.
+    template <class Page>
+    void SubscribeClipStopped(eng::MovieClip* clip, void (Page::*handler)(eng::MovieClip&));
+    template <class Page>
+    void SubscribeClipStarted(eng::MovieClip* clip, void (Page::*handler)(eng::MovieClip&));
+
+    // One sequence on several clips at once; a clip without it keeps its picture.
+    void PlayOnClips(std::initializer_list<eng::MovieClip*> clips, const std::string& sequence, eng::WrapMode mode,
+                     bool start = true);
+
+    // Speech on either box; nothing when the box is absent.
+    static void Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines);
+    static void CancelSpeechOf(SpeechBoxManager* box);
+    static void Show(eng::SceneObject* object, bool show = true);
+    static void Show(eng::Component* component, bool show = true);
+    // A new drawing-order value is drawn once the object has been switched off and on.
+    static void ApplyDrawOrder(eng::Component* component);
+
+    // Place letters: 'A' + the place's value. Pair names join two places,
+    // with an optional part after the first ("A_B", "B_Wake_C").
+    template <class Place>
+    static char Letter(Place place) {
+        return char('A' + int(place));
+    }
+    static std::string PairName(char from, char to, std::string_view afterFirst = {});
+
+    // The exit of a page: its panels slide out and, 1.2 s later, after the
+    // optional milestone, the page asks for the next screen with saving.
+    template <class Page>
+    eng::Routine ExitPanelsRoutine(std::span<const PanelPlace<Page>> places, int milestone = 0);
+
     // The screen name of analytics events: the page object's name.
     const std::string& PageName() const;
 
@@ -65,3 +106,30 @@ private:
     eng::Vec2 CanvasPositionOf(eng::Vec2 screenPosition) const;
     int mFinishSubscription = 0;
 };
+
+template <class Page>
+void PageBaseScript::SubscribeClipStopped(eng::MovieClip* clip, void (Page::*handler)(eng::MovieClip&)) {
+    if (!clip) return;
+    eng::Ref<PageBaseScript> self(this);
+    clip->OnStoppedPlaying.Add([self, handler](eng::MovieClip& c) {
+        PageBaseScript* page = self.Get();
+        if (page && !page->mIgnoreOnStopPlay) (static_cast<Page*>(page)->*handler)(c);
+    });
+}
+
+template <class Page>
+void PageBaseScript::SubscribeClipStarted(eng::MovieClip* clip, void (Page::*handler)(eng::MovieClip&)) {
+    if (!clip) return;
+    eng::Ref<PageBaseScript> self(this);
+    clip->OnStartedPlaying.Add([self, handler](eng::MovieClip& c) {
+        if (PageBaseScript* page = self.Get()) (static_cast<Page*>(page)->*handler)(c);
+    });
+}
+
+template <class Page>
+eng::Routine PageBaseScript::ExitPanelsRoutine(std::span<const PanelPlace<Page>> places, int milestone) {
+    SlidePanelsOut(static_cast<Page&>(*this), places);
+    co_await eng::Wait(PANEL_EXIT_SECONDS);
+    if (milestone != 0) SendGameFlowEventWithCheck(milestone);
+    SendScreenFinishedEvent(true, -1, false, true);
+}

@@ -38,8 +38,21 @@ eng::SceneObject* ScreensManager::FindSceneRoot() const {
 }
 
 PageBaseScript* ScreensManager::PageIn(int screenIndex) const {
-    if (screenIndex < 0 || screenIndex >= int(mPages.size()) || !mPages[screenIndex]) return nullptr;
-    return mPages[screenIndex]->GetComponent<PageBaseScript>();
+    if (screenIndex < 0 || screenIndex >= int(mPages.size())) return nullptr;
+    eng::SceneObject* page = mPages[screenIndex].Get();
+    return page ? page->GetComponent<PageBaseScript>() : nullptr;
+}
+
+std::string ScreensManager::Unreachable(int screenIndex) const {
+    // No scene and no page belong to such an index.
+    if (screenIndex < 0 || screenIndex >= SCREEN_COUNT)
+        return "There is no screen " + std::to_string(screenIndex) + "; staying on screen " +
+               std::to_string(currentScreen);
+    const std::string& sceneName = SCENE_NAMES[screenIndex];
+    auto& world = eng::World::Current();
+    if (world.ActiveSceneName() != sceneName && !world.HasScene(sceneName))
+        return "Scene " + sceneName + " is not in the assets; staying on screen " + std::to_string(currentScreen);
+    return {};
 }
 
 void ScreensManager::Initialize() {
@@ -56,7 +69,7 @@ void ScreensManager::Initialize() {
             GameManagerScript::Instance()->SaveData();
         }
         mSceneParentObjectT = FindSceneRoot();
-        if (mSceneParentObjectT) mSceneParentObjectT->SetPosition(LOADING_POSITION);
+        if (eng::SceneObject* root = mSceneParentObjectT.Get()) root->SetPosition(LOADING_POSITION);
         mTotalScreenTimeCounter = Clock();
         GameManagerScript::Instance()->mFirstTimeOnMainScreen =
             eng::World::Current().ActiveSceneName() == SCENE_NAMES[0];
@@ -70,9 +83,9 @@ std::vector<std::string> ScreensManager::DebugLines() const {
     const General& general = GameManagerScript::Instance()->playerData().general;
     std::vector<std::string> lines{"screen: " + std::to_string(currentScreen) + " (" +
                                    eng::World::Current().ActiveSceneName() + ")"};
-    if (mCurrentPageScript && currentScreen != -1) {
-        lines.push_back("page state: " + mCurrentPageScript->CurrentStateName());
-        lines.push_back("section: " + std::to_string(mCurrentPageScript->mPageCurrentSection));
+    if (PageBaseScript* page = mCurrentPageScript.Get(); page && currentScreen != -1) {
+        lines.push_back("page state: " + page->CurrentStateName());
+        lines.push_back("section: " + std::to_string(page->mPageCurrentSection));
     }
     lines.push_back("saved point: " + std::to_string(general.lastSavingPoint));
     if (mDuringLoadingScene) lines.push_back("loading a scene");
@@ -122,20 +135,13 @@ void ScreensManager::PrepareNewScene() {
 void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScreenIndex,
                              bool needToShowCheckpointAnimation, bool showLoadingIcon) {
     eng::Log::Message("Page changed from: " + std::to_string(currentScreen) + " to: " + std::to_string(newScreenindex));
-    // No scene and no page belong to such an index: stay where we are.
-    if (newScreenindex < 0 || newScreenindex >= SCREEN_COUNT) {
-        eng::Log::Error("There is no screen " + std::to_string(newScreenindex) + "; staying on screen " +
-                        std::to_string(currentScreen));
+    if (std::string refusal = Unreachable(newScreenindex); !refusal.empty()) {
+        eng::Log::Error(refusal);
         return;
     }
     const std::string& sceneName = SCENE_NAMES[newScreenindex];
     auto& world = eng::World::Current();
     bool inPlace = world.ActiveSceneName() == sceneName;
-    if (!inPlace && !world.HasScene(sceneName)) {
-        eng::Log::Error("Scene " + sceneName + " is not in the assets; staying on screen " +
-                        std::to_string(currentScreen));
-        return;
-    }
     world.ReclaimUnusedMemory();
     if (currentScreen != -1) {
         if (PageBaseScript* old = PageIn(currentScreen)) {
@@ -160,7 +166,7 @@ void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScr
     audio->PlayBackgroundMusicScreen();
     mCurrentPageScript = page;
     currentScreen = newScreenindex;
-    if (mSceneParentObjectT) mSceneParentObjectT->SetPosition({0, 0, 0});
+    if (eng::SceneObject* root = mSceneParentObjectT.Get()) root->SetPosition({0, 0, 0});
     page->Owner()->SetActive(true);
     const General& general = Progress();
     int section = newScreenindex == general.lastSavingPoint / 10 ? general.lastSavingPoint % 10 : 0;
@@ -173,7 +179,8 @@ void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScr
 eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName, bool showLoadingIcon) {
     auto& world = eng::World::Current();
     int previousScreen = currentScreen;
-    eng::Ref<eng::SceneObject> previousPage(previousScreen >= 0 ? mPages[previousScreen] : nullptr);
+    eng::Ref<eng::SceneObject> previousPage;
+    if (previousScreen >= 0) previousPage = mPages[previousScreen];
     mDuringLoadingScene = true;
     mPendingScreenIndexToShowAfterSceneLoad = screenIndex;
     currentScreen = -1;
@@ -199,7 +206,7 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
         co_return;
     }
     mSceneParentObjectT = FindSceneRoot();
-    if (mSceneParentObjectT) mSceneParentObjectT->SetPosition(LOADING_POSITION);
+    if (eng::SceneObject* root = mSceneParentObjectT.Get()) root->SetPosition(LOADING_POSITION);
     auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     eng::Log::Message("Loading scene finished (" + std::to_string(elapsed.count() % 60) +
                       " sec) . screenIndex: " + std::to_string(screenIndex) + ", sceneName: " + sceneName);
@@ -214,12 +221,19 @@ void ScreensManager::OnScreenFinished(bool needToSaveGame, int nextScreenIndex, 
     eng::Log::Message("Screen " + std::to_string(currentScreen + 1) +
                       " finished, Total game play time: " + FloatToString(general.totalGameTimePlayed) + " sec ");
     mNextScreenIndex = nextScreenIndex == -1 ? currentScreen + 1 : nextScreenIndex;
-    if (needToSaveGame) general.lastSavingPoint = mNextScreenIndex * 10;
+    // The save must name a screen that can be shown, or every later Continue
+    // would dead-end; the play time is saved either way.
+    bool reachable = Unreachable(mNextScreenIndex).empty();
+    bool savesPoint = needToSaveGame && reachable;
+    if (savesPoint) general.lastSavingPoint = mNextScreenIndex * 10;
     GameManagerScript::Instance()->SaveData();
+    // A switch in place has no scene load to close the pause panel's record.
+    if (reachable && eng::World::Current().ActiveSceneName() == SCENE_NAMES[mNextScreenIndex])
+        GameManagerScript::Instance()->popupsManager.Clear();
     mKeepBackgroundMusicNextScreenIndex = keepBackgroundMusic;
     mShowLoadingIcon = showLoadingIcon;
-    mGameWasSaved = needToSaveGame;
-    SetPage(mNextScreenIndex, keepBackgroundMusic, needToSaveGame, showLoadingIcon);
+    mGameWasSaved = savesPoint;
+    SetPage(mNextScreenIndex, keepBackgroundMusic, savesPoint, showLoadingIcon);
 }
 
 void ScreensManager::GoToMainMenu() {

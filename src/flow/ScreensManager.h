@@ -9,6 +9,7 @@
 
 #include "core/Singleton.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
 #include "platform/World.h"
 
 class GameMenuCanvasScript;
@@ -21,7 +22,8 @@ public:
     // The scene of each screen index.
     static const std::array<std::string, SCREEN_COUNT> SCENE_NAMES;
 
-    std::array<eng::SceneObject*, 65> mPages{};
+    // Weak: a scene load destroys the pages of the scene it replaces.
+    std::array<eng::Ref<eng::SceneObject>, 65> mPages{};
     GameMenuCanvasScript* mGameMenuCanvasScript = nullptr;
     bool mBInitialized = false;
     int mNextScreenIndex = 0;
@@ -31,12 +33,12 @@ public:
     bool mDuringLoadingScene = false;
     float mTotalScreenTimeCounter = 0;
     int currentScreen = -1;
-    PageBaseScript* mCurrentPageScript = nullptr;
+    eng::Ref<PageBaseScript> mCurrentPageScript;
     std::array<int, SCREEN_COUNT> mNumOfPagesInSceneThatNeedToBeInitializedInScene{1, 1, 1, 1, 1};
     int mNumOfScreensInSceneThatAreInitialized = 0;
     bool mScreenIsPendingStart = false;
     int mPendingScreenIndexToShowAfterSceneLoad = -1;
-    eng::SceneObject* mSceneParentObjectT = nullptr;
+    eng::Ref<eng::SceneObject> mSceneParentObjectT;
 
     void Initialize();
     void InitGameMenuCanvas();
@@ -62,6 +64,8 @@ private:
     eng::Routine LoadNewScene(int screenIndex, std::string sceneName, bool showLoadingIcon);
     eng::SceneObject* FindSceneRoot() const;
     PageBaseScript* PageIn(int screenIndex) const;
+    // Why `screenIndex` cannot be shown from here, or empty when it can.
+    std::string Unreachable(int screenIndex) const;
 };
 
 // Placed in the first scene: starts the app when it is created.

@@ -1,6 +1,7 @@
 #pragma once
 // The in-game overlay: the pause button and panel, the back key, the good
 // and bad click markers, and the two speech boxes every screen borrows.
+#include "flow/AssetNeeds.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
@@ -10,6 +11,9 @@ class SpeechBoxManager;
 class GameMenuCanvasScript : public eng::Behaviour {
     ENG_COMPONENT(GameMenuCanvasScript)
 public:
+    // What this code asks of its template: sequences, terms, sounds.
+    static AssetNeeds Needs();
+
     eng::UiImage* mBadClickUI = nullptr;
     eng::UiImage* mGoodClickUI = nullptr;
     eng::SceneObject* mPausePanel = nullptr;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Trace.h"
+
 namespace eng::Localization {
 
 namespace {
@@ -49,6 +51,8 @@ bool Load(const std::string& folder, const std::string& language, std::string* e
 }
 
 std::string Get(const std::string& term) {
+    // The trace names each term a player is shown, found or not.
+    if (Trace::Enabled()) Trace::Emit("term", {{"term", term}, {"found", gTable.contains(term)}});
     auto it = gTable.find(term);
     return it == gTable.end() ? term : it->second;
 }

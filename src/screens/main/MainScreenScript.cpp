@@ -1,11 +1,11 @@
 #include "screens/main/MainScreenScript.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 #include "core/GameManagerScript.h"
 #include "core/GeneralUtilsScript.h"
+#include "flow/ScreensManager.h"
 #include "platform/Fields.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -69,13 +69,6 @@ std::string ScreenPositionText(eng::Vec2 p) {
 }
 } // namespace
 
-const char* MainScreenScript::StateName(SCREEN_STATE state) {
-    static constexpr std::array<const char*, 8> NAMES{"None",     "FadeIn",     "ShowLogos", "ShowIdle", "ShowBreakAnimation",
-                                                      "RemoveLogo", "ShowTitle", "ShowIntro"};
-    auto index = size_t(state);
-    return index < NAMES.size() ? NAMES[index] : "Unknown";
-}
-
 AssetNeeds MainScreenScript::Needs() {
     AssetNeeds needs;
     needs.owner = "MainScreenScene";
@@ -129,6 +122,7 @@ eng::TextLabel* MainScreenScript::SkipText() const {
 void MainScreenScript::OnCreate() {
     mDevMenuCanvas->SetActive(false);
     mChapterTitle->SetActive(false);
+    mTitle1SceneAlpha = mTitle1Text->GetColor().a;
 
     mBlackLogosOverlay->mReceivesTaps = true;
     mBlackLogosOverlay->SetColor(OPAQUE_BLACK);
@@ -151,7 +145,7 @@ void MainScreenScript::OnCreate() {
     trigger->Add(eng::PointerEventType::Click, [this](const eng::PointerEvent& e) { OnGoGameCallback(e); });
 
     InitBaseScript();
-    mBreakingGAF->OnStoppedPlaying.Add([this](eng::MovieClip& clip) { OnBreakingStoppedPlaying(clip); });
+    SubscribeClipStopped(mBreakingGAF, &MainScreenScript::OnBreakingStoppedPlaying);
     StartCommon();
 }
 
@@ -183,10 +177,7 @@ void MainScreenScript::OnStartScreen() {
     }
 }
 
-void MainScreenScript::SetState(SCREEN_STATE newState) {
-    if (newState == mState) return;
-    eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
-
+bool MainScreenScript::EnterState(SCREEN_STATE newState) {
     switch (newState) {
     case State::None:
         break;
@@ -247,8 +238,7 @@ void MainScreenScript::SetState(SCREEN_STATE newState) {
         mShowIntroCo = StartRoutine(ShowIntroCo());
         break;
     }
-
-    mState = newState;
+    return true;
 }
 
 void MainScreenScript::OnFadeInComplete() {
@@ -299,8 +289,28 @@ void MainScreenScript::ShowGoodClickUI(eng::Vec2 location) {
 
 void MainScreenScript::OnTitleFadeComplete() {
     int page = Progress().GetLastSavedPageIndex();
-    if (page != 0) SendScreenFinishedEvent(false, page, false, true);
-    else SetState(State::ShowIntro);
+    if (page == 0) {
+        SetState(State::ShowIntro);
+        return;
+    }
+    SendScreenFinishedEvent(false, page, false, true);
+    // The flow manager keeps this screen running when the saved page cannot
+    // be shown, and has logged why.
+    if (ScreensManager::Instance()->currentScreen == SCREEN_INDEX) OnSavedPageRefused();
+}
+
+void MainScreenScript::OnSavedPageRefused() {
+    eng::Log::Message("The saved page " + std::to_string(Progress().GetLastSavedPageIndex()) +
+                      " cannot be shown; waiting for the play button again");
+    mChapterTitle->SetActive(false);
+    eng::Color title1 = mTitle1Text->GetColor();
+    title1.a = mTitle1SceneAlpha;
+    mTitle1Text->SetColor(title1);
+    mBreakingGAF->SetFrameRate(IDLE_FPS);
+    ActivateAnimation(mBreakingGAF, SEQUENCE__IDLE, WrapMode::Loop, true);
+    // The logo stopped the music on its way to the title.
+    AudioManager::Instance()->PlayBackgroundMusicScreen();
+    SetState(State::ShowIdle);
 }
 
 void MainScreenScript::OnUIShowDevMode() { mDevMenuCanvas->SetActive(true); }

@@ -4,8 +4,10 @@
 // chapter title, then the saved page or, for a new game, the illustrated
 // introduction that leads to page 1. Also the reset of progress and the
 // developer page picker.
+#include <array>
+
 #include "flow/AssetNeeds.h"
-#include "flow/PageBaseScript.h"
+#include "flow/StatePageScript.h"
 #include "platform/MovieClip.h"
 #include "platform/Routine.h"
 #include "platform/Ui.h"
@@ -14,9 +16,7 @@ namespace eng {
 class Fields;
 }
 
-class MainScreenScript : public PageBaseScript {
-    ENG_COMPONENT(MainScreenScript)
-public:
+struct MainScreenStates {
     enum class SCREEN_STATE {
         None = 0,
         FadeIn = 1,
@@ -27,13 +27,17 @@ public:
         ShowTitle = 6,
         ShowIntro = 7,
     };
-    static const char* StateName(SCREEN_STATE state);
-    std::string CurrentStateName() const override { return StateName(mState); }
+    static constexpr SCREEN_STATE LAST = SCREEN_STATE::ShowIntro;
+    static constexpr std::array NAMES{"None",       "FadeIn",    "ShowLogos", "ShowIdle", "ShowBreakAnimation",
+                                      "RemoveLogo", "ShowTitle", "ShowIntro"};
+};
 
+class MainScreenScript : public StatePageScript<MainScreenStates> {
+    ENG_COMPONENT(MainScreenScript)
+public:
     // The sequences, terms and sounds this screen's code asks of the assets.
     static AssetNeeds Needs();
 
-    SCREEN_STATE mState = SCREEN_STATE::None;
     eng::MovieClip* mBreakingGAF = nullptr;
     eng::TextLabel* mTitle1Text = nullptr;
     eng::TextLabel* mTitle2Text = nullptr;
@@ -72,12 +76,17 @@ public:
     eng::Routine FadeOutIntroScreen();
 
 private:
-    void SetState(SCREEN_STATE newState);
+    bool EnterState(SCREEN_STATE newState) override;
     void OnTitleFadeComplete();
+    void OnSavedPageRefused();
     void OnSwitchToPlayTextFadeOutComplete();
     void OnBreakingStoppedPlaying(eng::MovieClip& clip);
     eng::Button* ResetProgressButton() const;
     eng::UiImage* SkipImage() const;
     eng::TextLabel* SkipText() const;
     eng::Button* SkipButton() const;
+
+    // The first title line's alpha in the scene, given back when the title
+    // makes way for the play button again.
+    float mTitle1SceneAlpha = 1.0f;
 };

@@ -16,7 +16,7 @@ std::string Page01Script::WakePart() const {
 
 void Page01Script::WalkTo(AdrianPositionEnum target) {
     bool drank = mCoffeeState == CoffeeStateEnum::DrankCoffee;
-    std::string walk = std::string(1, Letter(mAdrianPosition)) + WakePart() + "_" + Letter(target);
+    std::string walk = PairName(Letter(mAdrianPosition), Letter(target), WakePart());
     // A panel whose clip lacks the walk keeps its picture.
     ActivateAnimation(mPanel1AndrianGAF, walk, WrapMode::Once);
     if (mBallStateEnum != BallStateEnum::OnTable) ActivateAnimation(mPanel2AndrianGAF, walk, WrapMode::Once);
@@ -96,13 +96,12 @@ void Page01Script::EnableAdrianIdleHotSpots() {
 
 void Page01Script::PlayCoffeeStep(SCREEN_STATE state) {
     ShowONGoingAnimation();
-    for (const CoffeeStep& step : CoffeeSteps()) {
-        if (step.state != state || (step.coffee && *step.coffee != mCoffeeState)) continue;
-        ActivateAnimation(mPanel1AndrianGAF, step.sequence, WrapMode::Once);
-        ActivateAnimation(mPanel4AndrianGAF, step.sequence, WrapMode::Once);
-        PlayPageSound(*step.sound);
-        return;
-    }
+    const CoffeeStep* step = FindRow(CoffeeSteps(), [this, state](const CoffeeStep& row) {
+        return row.state == state && (!row.coffee || *row.coffee == mCoffeeState);
+    });
+    if (!step) return;
+    PlayOnClips({mPanel1AndrianGAF, mPanel4AndrianGAF}, step->sequence, WrapMode::Once);
+    PlayPageSound(*step->sound);
 }
 
 void Page01Script::OnCoffeeStepEnded(const CoffeeEnd& row) {
@@ -128,15 +127,13 @@ void Page01Script::EnterAdrianBasketIdle() {
 
 void Page01Script::EnterHandleBasket() {
     ShowONGoingAnimation();
-    for (const BasketStep& step : BasketSteps()) {
-        if (step.basket != mBasketState) continue;
-        ActivateAnimation(mPanel5GAF, step.panel5, WrapMode::Once);
-        PlayPageSound(*step.sound);
-        if (step.flowEvent != 0) SendGameFlowEventWithCheck(step.flowEvent);
-        ActivateAnimation(mPanel1AndrianGAF, step.adrian, WrapMode::Once);
-        ActivateAnimation(mPanel3AndrianGAF, step.adrian, WrapMode::Once);
-        return;
-    }
+    const BasketStep* step =
+        FindRow(BasketSteps(), [this](const BasketStep& row) { return row.basket == mBasketState; });
+    if (!step) return;
+    ActivateAnimation(mPanel5GAF, step->panel5, WrapMode::Once);
+    PlayPageSound(*step->sound);
+    if (step->flowEvent != 0) SendGameFlowEventWithCheck(step->flowEvent);
+    PlayOnClips({mPanel1AndrianGAF, mPanel3AndrianGAF}, step->adrian, WrapMode::Once);
 }
 
 void Page01Script::OnShirtTakenOut(const ShirtEnd& row) {

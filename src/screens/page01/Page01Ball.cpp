@@ -33,8 +33,7 @@ void Page01Script::OnBallTakenUp() {
 
 void Page01Script::EnterHoldBallIdle() {
     HideOnGoingAnimation();
-    ActivateAnimation(mPanel1AndrianGAF, "C_Ball_Idle", WrapMode::Loop);
-    ActivateAnimation(mPanel2AndrianGAF, "C_Ball_Idle", WrapMode::Loop);
+    PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Ball_Idle", WrapMode::Loop);
     EnableUI(mUIPanel2);
     eng::Ref<Page01Script> self(this);
     MobileUtils::Instance()->StartShakeDetection([self](float magnitude) {

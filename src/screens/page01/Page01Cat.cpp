@@ -12,11 +12,6 @@ using eng::WrapMode;
 
 // ---- Panels ----
 
-void Page01Script::PlacePanelsForEntrance() {
-    for (const PanelPlace& place : PanelPlaces())
-        (this->*place.panel)->SetLocalPosition({place.entrance.x, place.entrance.y, 0});
-}
-
 eng::Routine Page01Script::ShowPanelEnterEffect() {
     eng::Tween::Alpha(*mTopWhiteLayer, 0.0f, 1.0f);
     if (mPageCurrentSection == 0) {
@@ -38,24 +33,13 @@ eng::Routine Page01Script::ShowPanelEnterEffect() {
     if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-862.9f, 457.5f});
     if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({594.97f, 63});
 
-    eng::Tween::MoveLocal(*mPanel1, {0, 0, 0}, 1.0f).SetEase(eng::Ease::OutCubic);
+    SlidePanelToRest(*mPanel1);
     co_await eng::Wait(0.4f);
-    for (const PanelPlace& place : PanelPlaces())
-        if (place.panel != &Page01Script::mPanel1)
-            eng::Tween::MoveLocal(*(this->*place.panel), {0, 0, 0}, 1.0f).SetEase(eng::Ease::OutCubic);
+    SlidePanelsToRest(*this, PanelPlaces(), &Page01Script::mPanel1);
     co_await eng::Wait(1.0f);
 
     SetState(mPageCurrentSection != 0 ? S::AdrianIdle : S::StartIdle);
     ScreensManager::Instance()->PauseButtonEnabled(true);
-}
-
-eng::Routine Page01Script::ExitPanelsEffect() {
-    for (const PanelPlace& place : PanelPlaces())
-        eng::Tween::MoveLocal(*(this->*place.panel), {place.exit.x, place.exit.y, 0}, 1.0f)
-            .SetEase(eng::Ease::InCubic)
-            .SetDelay(place.exitDelay);
-    co_await eng::Wait(1.2f);
-    SendScreenFinishedEvent(true, -1, false, true);
 }
 
 // ---- The cat ----
@@ -162,8 +146,8 @@ void Page01Script::OnCatFallEnded() {
     int adrianOrder = mPanel1AndrianGAF->DrawOrder();
     mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
     mPanel1CatGAF->SetDrawOrder(adrianOrder);
-    Refresh(mPanel1AndrianGAF);
-    Refresh(mPanel1CatGAF);
+    ApplyDrawOrder(mPanel1AndrianGAF);
+    ApplyDrawOrder(mPanel1CatGAF);
     SetState(S::AdrianIdle);
 }
 
@@ -205,12 +189,11 @@ void Page01Script::StopPanel2HintCO() {
 
 // Runs its timetable to the end, whatever the cat does meanwhile.
 eng::Routine Page01Script::PlayCatJumpSounds(std::string animation) {
-    for (const JumpSounds& row : CatJumpSounds()) {
-        if (row.jump != animation) continue;
-        for (int i = 0; i < row.count; ++i) {
-            co_await eng::Wait(row.waits[i]);
-            PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
-        }
-        co_return;
+    const JumpSounds* row =
+        FindRow(CatJumpSounds(), [&animation](const JumpSounds& r) { return r.jump == animation; });
+    if (!row) co_return;
+    for (int i = 0; i < row->count; ++i) {
+        co_await eng::Wait(row->waits[i]);
+        PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
     }
 }

@@ -45,17 +45,28 @@ AssetNeeds Page01Script::Needs() {
     const std::vector<std::string> before = WalksBeforeCoffee();
     const std::vector<std::string> after = WalksAfterCoffee();
 
-    // Panel 1, the whole flat: every walk, idle and action of Adrian.
+    // The sequences that the page's tables name, on the clips that play them.
+    for (const SequenceEnd& row : Panel1AdrianEnds())
+        if (!row.sequence.empty()) add("Panel1AndrianGAF", {std::string(row.sequence)});
+    for (const CoffeeStep& step : CoffeeSteps()) add("Panel4AndrianGAF", {step.sequence});
+    for (const CoffeeEnd& row : Panel4AdrianEnds())
+        if (row.hold) add("Panel4AndrianGAF", {row.hold});
+    for (const BasketStep& step : BasketSteps()) {
+        add("Panel3AndrianGAF", {step.adrian});
+        add("Panel5GAF", {step.panel5});
+    }
+    for (const ShirtEnd& row : Panel3AdrianEnds()) add("Panel3AndrianGAF", {row.next});
+    for (const ArrowEnd& row : HintsArrowEnds()) add("HintsArrowGAF", {std::string(row.sequence), row.next});
+
+    // Panel 1, the whole flat: every walk and idle of Adrian besides.
     addWalks("Panel1AndrianGAF", before, 0);
     addWalks("Panel1AndrianGAF", after, 0);
     add("Panel1AndrianGAF",
         {"Sleep_Idle", "Wake_Up", "A_Idle", "B_Idle", "B_Idle_Left", "C_Idle", "C_Idle_Left", "D_Idle", "D_Idle_Cup",
          "D_Drawer_Idle", "D_Idle_Cup2", "F_Idle", "B_Wake_Idle", "B_Wake_Idle_Left", "C_Wake_Idle",
          "C_Wake_Idle_Left", "D_Wake_Idle_Left", "E_Wake_Idle", "F_Wake_Idle", "G_Wake_Idle", "G_Wake_Idle_Left",
-         "C_Take_Ball", "C_Ball_Idle", "C_Ball_Shake", "C_Ball_Shake_Fast", "C_Turn_Ball", "C_Turn_Ball_Back",
-         "C_Put_Ball", "Add_Ball_Table", "D_Take_Cup", "D_Push_Botton", "D_Push_Botton_Cup", "D_Pull_Drawer",
-         "D_Take_Spoon", "D_Drink_Coffee", "G_Wake_Sit_Down", "G_Wake_sit_Idel", "G__Wake_Shirt_01",
-         "G_Wake_Shirt_02", "G_Wake_Hand_In", "G_Wake_Take_Key", "E_Out"});
+         "C_Ball_Idle", "C_Put_Ball", "G_Wake_sit_Idel", "D_Take_Cup", "D_Push_Botton", "D_Push_Botton_Cup",
+         "D_Pull_Drawer", "D_Take_Spoon", "D_Drink_Coffee"});
 
     // The cat in panel 1: its six places and every jump between them.
     add("Panel1CatGAF", {"A_Sleep", "A_Up", "C_Stand_Idle_Right", "D_Fall"});
@@ -70,7 +81,6 @@ AssetNeeds Page01Script::Needs() {
         needs.sequences.push_back({"Panel2CatGAF", std::string{p, '_', 'D'}});
         needs.sequences.push_back({"Panel2CatGAF", std::string{'D', '_', p}});
     }
-    add("HintsArrowGAF", {"Arrow_Down", "Arrow_Idle", "Arrow_Down_Panel02", "Arrow_Idle_Panel02"});
 
     // Panel 2, the ball seen close, until the ball is on the table.
     addWalks("Panel2AndrianGAF", {"A_C", "B_C", "F_C", "C_B", "C_F"}, 0);
@@ -78,15 +88,11 @@ AssetNeeds Page01Script::Needs() {
                              "C_Turn_Ball", "C_Turn_Ball_Back", "C_Put_Ball"});
     // Panel 3, the basket at G, after the coffee.
     addWalks("Panel3AndrianGAF", after, 'G');
-    add("Panel3AndrianGAF",
-        {"G_Wake_Idle", "G_Wake_Idle_Left", "G_Wake_Sit_Down", "G_Wake_sit_Idel", "G__Wake_Shirt_01",
-         "G__Wake_Shirt_01_B", "G_Wake_Shirt_02", "G_Wake_Shirt_02_B", "G_Wake_Hand_In", "G_Wake_Take_Key"});
+    add("Panel3AndrianGAF", {"G_Wake_Idle", "G_Wake_Idle_Left", "G_Wake_Sit_Down", "G_Wake_sit_Idel"});
     // Panel 4, the coffee machine at D, before the coffee is drunk.
     addWalks("Panel4AndrianGAF", before, 'D');
-    add("Panel4AndrianGAF",
-        {"D_Take_Cup", "D_Push_Botton", "D_Push_Botton_Cup", "D_Pull_Drawer", "D_Take_Spoon", "D_Drink_Coffee"});
-    // Panel 5, the hand in the basket.
-    add("Panel5GAF", {"Dark_Key", "Dark_Half", "White", "Hand_In", "Hand_Out"});
+    // Panel 5, the hand in the basket, in the dark until it is searched.
+    add("Panel5GAF", {"Dark_Key"});
     // Panel 6, the door at E, after the coffee.
     addWalks("Panel6GAF", after, 'E');
     add("Panel6GAF", {"E_Wake_Idle", "E_Out"});
@@ -104,13 +110,10 @@ AssetNeeds Page01Script::Needs() {
         AudioManager::Sound_page01_Cat_Jumps_Air,        AudioManager::Sound_page01_D_Fall,
         AudioManager::Sound_page01_C_Take_Ball,          AudioManager::Sound_page01_C_Ball_Shake,
         AudioManager::Sound_page01_C_Ball_Shake_Fast,    AudioManager::Sound_page01_C_Turn_Ball,
-        AudioManager::Sound_page01_C_Put_Ball,           AudioManager::Sound_page01_D_Take_Cup,
-        AudioManager::Sound_page01_D_Push_Botton,        AudioManager::Sound_page01_D_Push_Botton_Cup,
-        AudioManager::Sound_page01_D_Pull_Drawer,        AudioManager::Sound_page01_D_Take_Spoon,
-        AudioManager::Sound_page01_D_Drink_Coffee,       AudioManager::Sound_page01_G_Wake_Sit_Down,
-        AudioManager::Sound_page01_G__Wake_Shirt_01,     AudioManager::Sound_page01_G__Wake_Shirt_02,
-        AudioManager::Sound_page01_G_Wake_Hand_In,       AudioManager::Sound_page01_G_Wake_Take_Key,
+        AudioManager::Sound_page01_C_Put_Ball,           AudioManager::Sound_page01_G_Wake_Sit_Down,
         AudioManager::Sound_page01_E_Out,
     };
+    for (const CoffeeStep& step : CoffeeSteps()) needs.sounds.push_back(*step.sound);
+    for (const BasketStep& step : BasketSteps()) needs.sounds.push_back(*step.sound);
     return needs;
 }

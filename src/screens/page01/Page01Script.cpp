@@ -12,50 +12,6 @@
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
 
-const char* Page01Script::StateName(SCREEN_STATE state) {
-    static const char* const NAMES[] = {
-        "None",
-        "ShowPanel1",
-        "StartIdle",
-        "CatUp",
-        "CatUpIdle",
-        "CatGoToA",
-        "CatGoToB",
-        "CatGoToC",
-        "CatGoToD",
-        "CatGoToE",
-        "CatGoToF",
-        "BallFall",
-        "AdrianIdle",
-        "AdrianGoToB",
-        "AdrianGoToC",
-        "AdrianGoToD",
-        "AdrianGoToE",
-        "AdrianGoToF",
-        "AdrianGoToG",
-        "PickBall",
-        "HoldBall_Idle",
-        "ShakeBallReglar",
-        "ShakeBallFast",
-        "PutBallOnTable",
-        "CoffeeTakeCup",
-        "CoffeePressButton",
-        "CoffeeDrawer",
-        "CoffeeTakeSpon",
-        "CoffeeDrink",
-        "BasketSitDown",
-        "AdrianBasketIdle",
-        "HandleBasket",
-        "OpenDoor",
-        "TurnBallToSeeResult",
-        "TurnBallBack",
-        "ShowBallResults",
-        "ExitPanelsEffect",
-    };
-    int index = int(state);
-    return index >= 0 && index < int(std::size(NAMES)) ? NAMES[index] : "?";
-}
-
 void Page01Script::Bind(eng::Fields& f) {
     f.Component("mPanel1AndrianGAF", mPanel1AndrianGAF);
     f.Component("mPanel1CatGAF", mPanel1CatGAF);
@@ -106,24 +62,11 @@ void Page01Script::OnCreate() {
     mPageIndex = 1;
     InitBaseScript();
 
-    // The clips and the page go with the same scene; the weak reference only
-    // guards the order in which they are destroyed.
-    eng::Ref<Page01Script> self(this);
-    mPanel1AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
-        if (self) self->OnPanel1AdrianClipStopped(c);
-    });
-    mPanel3AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
-        if (self) self->OnPanel3AdrianClipStopped(c);
-    });
-    mPanel1CatGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
-        if (self) self->OnPanel1CatClipStopped(c);
-    });
-    mHintsArrowGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
-        if (self) self->OnHintsArrowClipStopped(c);
-    });
-    mPanel4AndrianGAF->OnStoppedPlaying.Add([self](eng::MovieClip& c) {
-        if (self) self->OnPanel4AdrianClipStopped(c);
-    });
+    SubscribeClipStopped(mPanel1AndrianGAF, &Page01Script::OnPanel1AdrianClipStopped);
+    SubscribeClipStopped(mPanel3AndrianGAF, &Page01Script::OnPanel3AdrianClipStopped);
+    SubscribeClipStopped(mPanel1CatGAF, &Page01Script::OnPanel1CatClipStopped);
+    SubscribeClipStopped(mHintsArrowGAF, &Page01Script::OnHintsArrowClipStopped);
+    SubscribeClipStopped(mPanel4AndrianGAF, &Page01Script::OnPanel4AdrianClipStopped);
 
     Show(mHintsArrowGAF, false);
     // The page starts under opaque white, which the entrance fades away.
@@ -158,7 +101,7 @@ void Page01Script::OnStartScreen() {
         mBallStateEnum = BallStateEnum::OnTable;
         Show(mPanel1Ball2);
         mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
-        Refresh(mPanel1AndrianGAF);
+        ApplyDrawOrder(mPanel1AndrianGAF);
     } else if (mPageCurrentSection == 0) {
         ActivateAnimation(mPanel1AndrianGAF, "Sleep_Idle", WrapMode::Loop);
         ActivateAnimation(mPanel1CatGAF, "A_Sleep", WrapMode::Loop);
@@ -177,15 +120,7 @@ void Page01Script::OnPrepareToCloseScreen() {
     StopPanel2HintCO();
 }
 
-void Page01Script::Redirect(SCREEN_STATE requested, SCREEN_STATE target) {
-    mState = requested;
-    SetState(target);
-}
-
-void Page01Script::SetState(SCREEN_STATE newState) {
-    if (newState == mState) return;
-    eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
-
+bool Page01Script::EnterState(SCREEN_STATE newState) {
     using P = AdrianPositionEnum;
     using W = WalkDirectionEnum;
     switch (newState) {
@@ -194,7 +129,7 @@ void Page01Script::SetState(SCREEN_STATE newState) {
 
     // The opening and the cat.
     case S::ShowPanel1:
-        PlacePanelsForEntrance();
+        PlacePanelsForEntrance(*this, PanelPlaces());
         StartRoutine(ShowPanelEnterEffect());
         break;
     case S::StartIdle:
@@ -221,8 +156,7 @@ void Page01Script::SetState(SCREEN_STATE newState) {
     case S::CatGoToF: EnterCatGoTo(CatPositionEnum::F); break;
     case S::BallFall:
         ShowONGoingAnimation();
-        ActivateAnimation(mPanel1CatGAF, "D_Fall", WrapMode::Once);
-        ActivateAnimation(mPanel2CatGAF, "D_Fall", WrapMode::Once);
+        PlayOnClips({mPanel1CatGAF, mPanel2CatGAF}, "D_Fall", WrapMode::Once);
         ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_D_Fall);
         CancelSpeechOf(mSpeechBox2Manager);
@@ -280,8 +214,7 @@ void Page01Script::SetState(SCREEN_STATE newState) {
     // The fortune ball.
     case S::PickBall:
         ShowONGoingAnimation();
-        ActivateAnimation(mPanel1AndrianGAF, "C_Take_Ball", WrapMode::Once);
-        ActivateAnimation(mPanel2AndrianGAF, "C_Take_Ball", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Take_Ball", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_C_Take_Ball);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__TOOK_BALL);
         Show(mPanel1Ball1, false);
@@ -298,8 +231,7 @@ void Page01Script::SetState(SCREEN_STATE newState) {
         break;
     case S::TurnBallToSeeResult:
         ShowONGoingAnimation();
-        ActivateAnimation(mPanel1AndrianGAF, "C_Turn_Ball", WrapMode::Once);
-        ActivateAnimation(mPanel2AndrianGAF, "C_Turn_Ball", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Turn_Ball", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_C_Turn_Ball);
         break;
     case S::ShowBallResults:
@@ -308,13 +240,11 @@ void Page01Script::SetState(SCREEN_STATE newState) {
     case S::TurnBallBack:
         ShowONGoingAnimation();
         eng::Tween::Alpha(*mBallText, 0.0f, 0.1f);
-        ActivateAnimation(mPanel1AndrianGAF, "C_Turn_Ball_Back", WrapMode::Once);
-        ActivateAnimation(mPanel2AndrianGAF, "C_Turn_Ball_Back", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Turn_Ball_Back", WrapMode::Once);
         break;
     case S::PutBallOnTable:
         ShowONGoingAnimation();
-        ActivateAnimation(mPanel1AndrianGAF, "C_Put_Ball", WrapMode::Once);
-        ActivateAnimation(mPanel2AndrianGAF, "C_Put_Ball", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Put_Ball", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_C_Put_Ball);
         break;
 
@@ -342,8 +272,7 @@ void Page01Script::SetState(SCREEN_STATE newState) {
     // The basket, the door and the way out.
     case S::BasketSitDown:
         ShowONGoingAnimation();
-        ActivateAnimation(mPanel1AndrianGAF, "G_Wake_Sit_Down", WrapMode::Once);
-        ActivateAnimation(mPanel3AndrianGAF, "G_Wake_Sit_Down", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel3AndrianGAF}, "G_Wake_Sit_Down", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_G_Wake_Sit_Down);
         break;
     case S::AdrianBasketIdle:
@@ -359,44 +288,20 @@ void Page01Script::SetState(SCREEN_STATE newState) {
             mStateIsLookingForKey = true;
             return Redirect(newState, S::AdrianIdle);
         }
-        ActivateAnimation(mPanel1AndrianGAF, "E_Out", WrapMode::Once);
-        ActivateAnimation(mPanel6GAF, "E_Out", WrapMode::Once);
+        PlayOnClips({mPanel1AndrianGAF, mPanel6GAF}, "E_Out", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_E_Out);
         Say(mMainSpeechBoxManager, {{"page_01_M_01", 0, 5}});
         mPanel2AndrianGAF->SetDrawOrder(25);
-        Refresh(mPanel2AndrianGAF);
+        ApplyDrawOrder(mPanel2AndrianGAF);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__GOT_OUT);
         break;
     case S::ExitPanelsEffect:
-        StartRoutine(ExitPanelsEffect());
+        StartRoutine(ExitPanelsRoutine(PanelPlaces()));
         break;
     }
-    mState = newState;
+    return true;
 }
 
 // ---- Small helpers ----
-
-void Page01Script::Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines) {
-    if (box) box->ShowSpeech(std::move(lines));
-}
-
-void Page01Script::CancelSpeechOf(SpeechBoxManager* box) {
-    if (box) box->CancelSpeech();
-}
-
-void Page01Script::Show(eng::SceneObject* object, bool show) {
-    if (object) object->SetActive(show);
-}
-
-void Page01Script::Show(eng::Component* component, bool show) {
-    if (component) Show(component->Owner(), show);
-}
-
-// A new drawing-order value is drawn once the object has been switched off and on.
-void Page01Script::Refresh(eng::Component* component) {
-    eng::SceneObject* object = component->Owner();
-    object->SetActive(false);
-    object->SetActive(true);
-}
 
 void Page01Script::PlayPageSound(const std::string& sound) { AudioManager::Instance()->PlaySound(sound); }

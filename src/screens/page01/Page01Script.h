@@ -3,6 +3,7 @@
 // places, the fortune ball to shake, the coffee machine, the basket with the
 // key and the door. One state machine; the tables that route taps and
 // sequence ends live in Page01Tables.cpp.
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,8 @@
 #include <vector>
 
 #include "flow/AssetNeeds.h"
-#include "flow/PageBaseScript.h"
+#include "flow/PageTables.h"
+#include "flow/StatePageScript.h"
 #include "platform/MovieClip.h"
 #include "platform/Routine.h"
 #include "platform/Ui.h"
@@ -18,9 +20,7 @@
 
 class SpeechBoxManager;
 
-class Page01Script : public PageBaseScript {
-    ENG_COMPONENT(Page01Script)
-public:
+struct Page01States {
     enum class SCREEN_STATE {
         None = 0,
         ShowPanel1 = 1,
@@ -60,6 +60,20 @@ public:
         ShowBallResults = 35,
         ExitPanelsEffect = 36,
     };
+    static constexpr SCREEN_STATE LAST = SCREEN_STATE::ExitPanelsEffect;
+    static constexpr std::array NAMES{
+        "None", "ShowPanel1", "StartIdle", "CatUp", "CatUpIdle", "CatGoToA", "CatGoToB", "CatGoToC", "CatGoToD",
+        "CatGoToE", "CatGoToF", "BallFall", "AdrianIdle", "AdrianGoToB", "AdrianGoToC", "AdrianGoToD", "AdrianGoToE",
+        "AdrianGoToF", "AdrianGoToG", "PickBall", "HoldBall_Idle", "ShakeBallReglar", "ShakeBallFast",
+        "PutBallOnTable", "CoffeeTakeCup", "CoffeePressButton", "CoffeeDrawer", "CoffeeTakeSpon", "CoffeeDrink",
+        "BasketSitDown", "AdrianBasketIdle", "HandleBasket", "OpenDoor", "TurnBallToSeeResult", "TurnBallBack",
+        "ShowBallResults", "ExitPanelsEffect",
+    };
+};
+
+class Page01Script : public StatePageScript<Page01States> {
+    ENG_COMPONENT(Page01Script)
+public:
     enum class CatStateEnum { Sleeping = 0, Standing = 1 };
     enum class CatPositionEnum { A = 0, B = 1, C = 2, D = 3, E = 4, F = 5 };
     enum class WalkDirectionEnum { None = 0, Left = 1, Right = 2 };
@@ -110,25 +124,14 @@ public:
     // Sequences, terms and sounds the page asks the asset pack for.
     static AssetNeeds Needs();
 
-    SCREEN_STATE State() const { return mState; }
-    static const char* StateName(SCREEN_STATE state);
     // The pointer-movement axes of this frame ("Mouse X", "Mouse Y").
     static eng::Vec2 PointerMovementAxes(eng::Vec2 canvasDelta, float frameSeconds);
 
 private:
-    using Action = void (*)(Page01Script&);
-    using Condition = bool (*)(const Page01Script&);
     using ObjectField = eng::SceneObject* Page01Script::*;
-
-    struct TapRoute {
-        ObjectField hotSpot;
-        Condition when;  // null: always
-        Action action;
-    };
-    struct SequenceEnd {
-        std::string_view sequence;
-        Action action;
-    };
+    using TapRoute = ::TapRoute<Page01Script>;
+    using SequenceEnd = ::SequenceEnd<Page01Script>;
+    using PanelPlace = ::PanelPlace<Page01Script>;
     struct ArrowEnd {
         std::string_view sequence;
         const char* next;
@@ -164,12 +167,6 @@ private:
         int count;
         float waits[3];
     };
-    struct PanelPlace {
-        ObjectField panel;
-        eng::Vec2 entrance;  // where it waits before sliding in
-        eng::Vec2 exit;      // where it slides out to
-        float exitDelay;
-    };
     struct CatSpot {
         ObjectField hotSpot;
         CatPositionEnum place;
@@ -198,14 +195,8 @@ private:
     static std::span<const WalkTarget> WalkTargets();
     static std::span<const CoffeeSpot> CoffeeSpots();
 
-    template <SCREEN_STATE S>
-    static void Go(Page01Script& page) {
-        page.SetState(S);
-    }
-
-    // The state machine.
-    void SetState(SCREEN_STATE newState);
-    void Redirect(SCREEN_STATE requested, SCREEN_STATE target);
+    // The state machine: the entry actions of each state.
+    bool EnterState(SCREEN_STATE newState) override;
 
     // Sequence-end handlers, registered at creation.
     void OnPanel1AdrianClipStopped(eng::MovieClip& clip);
@@ -213,12 +204,9 @@ private:
     void OnPanel1CatClipStopped(eng::MovieClip& clip);
     void OnHintsArrowClipStopped(eng::MovieClip& clip);
     void OnPanel4AdrianClipStopped(eng::MovieClip& clip);
-    static bool RunSequenceEnd(Page01Script& page, std::span<const SequenceEnd> rows, const std::string& name);
 
     // Panels.
     eng::Routine ShowPanelEnterEffect();
-    eng::Routine ExitPanelsEffect();
-    void PlacePanelsForEntrance();
 
     // The cat.
     void EnterCatGoTo(CatPositionEnum target);
@@ -271,17 +259,8 @@ private:
     void OnShirtTakenOut(const ShirtEnd& row);
     void OnKeyTaken();
 
-    // Small helpers.
-    void Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines);
-    static void CancelSpeechOf(SpeechBoxManager* box);
-    void Show(eng::SceneObject* object, bool show = true);
-    void Show(eng::Component* component, bool show = true);
-    static void Refresh(eng::Component* component);
     static void PlayPageSound(const std::string& sound);
-    static char Letter(CatPositionEnum place) { return char('A' + int(place)); }
-    static char Letter(AdrianPositionEnum place) { return char('A' + int(place)); }
 
-    SCREEN_STATE mState = SCREEN_STATE::None;
     SpeechBoxManager* mMainSpeechBoxManager = nullptr;
     eng::MovieClip* mPanel1AndrianGAF = nullptr;
     eng::MovieClip* mPanel1CatGAF = nullptr;

@@ -57,32 +57,17 @@ std::span<const P1::TapRoute> P1::TapRoutes() {
     return ROWS;
 }
 
-void Page01Script::OnUIPress(eng::SceneObject* UIObject) {
-    for (const TapRoute& row : TapRoutes()) {
-        if (this->*row.hotSpot != UIObject || (row.when && !row.when(*this))) continue;
-        if (row.action) row.action(*this);
-        return;
-    }
-}
+void Page01Script::OnUIPress(eng::SceneObject* UIObject) { RouteTap(*this, TapRoutes(), UIObject); }
 
 // ---- Sequence ends ----
 
-bool Page01Script::RunSequenceEnd(Page01Script& page, std::span<const SequenceEnd> rows, const std::string& name) {
-    for (const SequenceEnd& row : rows)
-        if (row.sequence == name) {
-            row.action(page);
-            return true;
-        }
-    return false;
-}
-
 namespace {
 // P_Q: a jump or a walk before the coffee.
-bool IsPlainMove(const std::string& name) { return name.size() == 3 && name[1] == '_'; }
+bool IsPlainMove(std::string_view name) { return name.size() == 3 && name[1] == '_'; }
 // P_Wake_Q: a walk after the coffee.
-bool IsWakeWalk(const std::string& name) { return name.size() == 8 && name[6] == '_'; }
+bool IsWakeWalk(std::string_view name) { return name.size() == 8 && name[6] == '_'; }
 // P_Up: the cat stands up.
-bool IsStandUp(const std::string& name) { return name.size() == 4 && name.compare(1, 3, "_Up") == 0; }
+bool IsStandUp(std::string_view name) { return name.size() == 4 && name.substr(1) == "_Up"; }
 } // namespace
 
 std::span<const P1::SequenceEnd> P1::Panel1AdrianEnds() {
@@ -113,16 +98,17 @@ std::span<const P1::SequenceEnd> P1::Panel1AdrianEnds() {
          }},
         {"G_Wake_Take_Key", [](P1& p) { p.OnKeyTaken(); }},
         {"E_Out", Go<S::ExitPanelsEffect>},
+        // Any other: the end of a walk, before or after the coffee.
+        {{}, [](P1& p) { p.OnWalkEnded(p.mPanel1AndrianGAF->SequenceName()[2], true); },
+         [](const P1&, std::string_view name) { return IsPlainMove(name); }},
+        {{}, [](P1& p) { p.OnWalkEnded(p.mPanel1AndrianGAF->SequenceName()[7], false); },
+         [](const P1&, std::string_view name) { return IsWakeWalk(name); }},
     };
     return ROWS;
 }
 
 void Page01Script::OnPanel1AdrianClipStopped(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
-    const std::string& name = clip.SequenceName();
-    if (RunSequenceEnd(*this, Panel1AdrianEnds(), name)) return;
-    if (IsPlainMove(name)) OnWalkEnded(name[2], true);
-    else if (IsWakeWalk(name)) OnWalkEnded(name[7], false);
+    RunSequenceEnd(*this, Panel1AdrianEnds(), clip.SequenceName());
 }
 
 std::span<const P1::ShirtEnd> P1::Panel3AdrianEnds() {
@@ -133,14 +119,17 @@ std::span<const P1::ShirtEnd> P1::Panel3AdrianEnds() {
     return ROWS;
 }
 
+// The row of a table whose sequence is the one that ended.
+template <class Row>
+static const Row* EndedRow(std::span<const Row> rows, const eng::MovieClip& clip) {
+    return FindRow(rows, [&clip](const Row& row) { return row.sequence == clip.SequenceName(); });
+}
+
 void Page01Script::OnPanel3AdrianClipStopped(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
-    for (const ShirtEnd& row : Panel3AdrianEnds())
-        if (row.sequence == clip.SequenceName()) return OnShirtTakenOut(row);
+    if (const ShirtEnd* row = EndedRow(Panel3AdrianEnds(), clip)) OnShirtTakenOut(*row);
 }
 
 void Page01Script::OnPanel1CatClipStopped(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
     const std::string& name = clip.SequenceName();
     if (name == "D_Fall") OnCatFallEnded();
     else if (IsPlainMove(name)) OnCatJumpEnded(name[2]);
@@ -156,9 +145,8 @@ std::span<const P1::ArrowEnd> P1::HintsArrowEnds() {
 }
 
 void Page01Script::OnHintsArrowClipStopped(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
-    for (const ArrowEnd& row : HintsArrowEnds())
-        if (row.sequence == clip.SequenceName()) return ActivateAnimation(mHintsArrowGAF, row.next, eng::WrapMode::Loop);
+    if (const ArrowEnd* row = EndedRow(HintsArrowEnds(), clip))
+        ActivateAnimation(mHintsArrowGAF, row->next, eng::WrapMode::Loop);
 }
 
 std::span<const P1::CoffeeEnd> P1::Panel4AdrianEnds() {
@@ -174,9 +162,7 @@ std::span<const P1::CoffeeEnd> P1::Panel4AdrianEnds() {
 }
 
 void Page01Script::OnPanel4AdrianClipStopped(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
-    for (const CoffeeEnd& row : Panel4AdrianEnds())
-        if (row.sequence == clip.SequenceName()) return OnCoffeeStepEnded(row);
+    if (const CoffeeEnd* row = EndedRow(Panel4AdrianEnds(), clip)) OnCoffeeStepEnded(*row);
 }
 
 // ---- Steps ----
@@ -235,12 +221,12 @@ std::span<const P1::JumpSounds> P1::CatJumpSounds() {
 // Local positions of the panels, world units: each rests at (0, 0).
 std::span<const P1::PanelPlace> P1::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {&P1::mPanel1, {1.46f, -2.4f}, {0, 8}, 0},
+        {&P1::mPanel1, {1.46f, -2.4f}, {0, 8}},
         {&P1::mPanel2, {0, 7}, {0, 7}, 0.2f},
-        {&P1::mPanel3, {-6, 0}, {-6, 0}, 0},
-        {&P1::mPanel4, {0, -8}, {0, -8}, 0},
-        {&P1::mPanel5, {12, 0}, {12, 0}, 0},
-        {&P1::mPanel6, {0, -8}, {0, -8}, 0},
+        {&P1::mPanel3, {-6, 0}, {-6, 0}},
+        {&P1::mPanel4, {0, -8}, {0, -8}},
+        {&P1::mPanel5, {12, 0}, {12, 0}},
+        {&P1::mPanel6, {0, -8}, {0, -8}},
     };
     return ROWS;
 }

@@ -1,6 +1,5 @@
 #include "screens/page04/Page04Script.h"
 
-#include <array>
 #include <string>
 
 #include "platform/Fields.h"
@@ -21,13 +20,6 @@ constexpr int SCREEN_INDEX = 4;
 constexpr int MAIN_SCREEN_INDEX = 0;
 } // namespace
 
-const char* Page04Script::StateName(SCREEN_STATE state) {
-    static constexpr std::array<const char*, 4> NAMES{"None", "ShowPanelsEnterEffectPart1", "WaitForUserInput",
-                                                      "ShowToBeContinued"};
-    auto index = size_t(state);
-    return index < NAMES.size() ? NAMES[index] : "Unknown";
-}
-
 AssetNeeds Page04Script::Needs() {
     AssetNeeds needs;
     needs.owner = "Page4Scene";
@@ -46,7 +38,7 @@ void Page04Script::Bind(eng::Fields& f) {
 void Page04Script::OnCreate() {
     mPageIndex = SCREEN_INDEX;
     InitBaseScript();
-    mMainGAF->OnStoppedPlaying.Add([this](eng::MovieClip& clip) { OnMainStoppedPlaying(clip); });
+    SubscribeClipStopped(mMainGAF, &Page04Script::OnMainStoppedPlaying);
     mAdrianAlreadyMissedTrainOnce = false;
     mToBeContinuedText->SetEnabled(false);
     StartCommon();
@@ -58,10 +50,7 @@ void Page04Script::OnStartScreen() {
     SetState(State::ShowPanelsEnterEffectPart1);
 }
 
-void Page04Script::SetState(SCREEN_STATE newState) {
-    if (newState == mState) return;
-    eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
-
+bool Page04Script::EnterState(SCREEN_STATE newState) {
     switch (newState) {
     case State::None:
         break;
@@ -90,12 +79,10 @@ void Page04Script::SetState(SCREEN_STATE newState) {
         Tween::Color(*mBlackOverlay, {1, 1, 1, 1}, 1.0f).SetDelay(2.5f).OnComplete([this] { OnFadeComplete(); });
         break;
     }
-
-    mState = newState;
+    return true;
 }
 
 void Page04Script::OnMainStoppedPlaying(eng::MovieClip& clip) {
-    if (mIgnoreOnStopPlay) return;
     const std::string& sequence = clip.SequenceName();
     if (sequence == SEQUENCE__PLAY) {
         // The end of the opening's first cycle: the boss speaks.

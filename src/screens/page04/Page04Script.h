@@ -2,8 +2,10 @@
 // The last page: the boss's office fades in and he says his line, a tap
 // anywhere brings the closing card, black turning to white, and the game
 // returns to the title screen.
+#include <array>
+
 #include "flow/AssetNeeds.h"
-#include "flow/PageBaseScript.h"
+#include "flow/StatePageScript.h"
 #include "platform/MovieClip.h"
 #include "platform/Ui.h"
 
@@ -11,22 +13,23 @@ namespace eng {
 class Fields;
 }
 
-class Page04Script : public PageBaseScript {
-    ENG_COMPONENT(Page04Script)
-public:
+struct Page04States {
     enum class SCREEN_STATE {
         None = 0,
         ShowPanelsEnterEffectPart1 = 1,
         WaitForUserInput = 2,
         ShowToBeContinued = 3,
     };
-    static const char* StateName(SCREEN_STATE state);
-    std::string CurrentStateName() const override { return StateName(mState); }
+    static constexpr SCREEN_STATE LAST = SCREEN_STATE::ShowToBeContinued;
+    static constexpr std::array NAMES{"None", "ShowPanelsEnterEffectPart1", "WaitForUserInput", "ShowToBeContinued"};
+};
 
+class Page04Script : public StatePageScript<Page04States> {
+    ENG_COMPONENT(Page04Script)
+public:
     // The sequences, terms and sounds this page's code asks of the assets.
     static AssetNeeds Needs();
 
-    SCREEN_STATE mState = SCREEN_STATE::None;
     eng::MovieClip* mMainGAF = nullptr;
     eng::TextLabel* mBossText = nullptr;
     eng::TextLabel* mToBeContinuedText = nullptr;
@@ -40,7 +43,7 @@ public:
     void OnUIPress(eng::SceneObject* UIObject) override;
 
 private:
-    void SetState(SCREEN_STATE newState);
+    bool EnterState(SCREEN_STATE newState) override;
     void OnFadeComplete();
     void OnMainStoppedPlaying(eng::MovieClip& clip);
 };
