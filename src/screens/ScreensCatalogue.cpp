@@ -4,6 +4,7 @@
 #include "platform/World.h"
 #include "screens/main/MainScreenScript.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page02/Page02Script.h"
 #include "screens/page04/Page04Script.h"
 
 namespace {
@@ -20,6 +21,7 @@ std::span<const ScreenEntry> ScreensCatalogue() {
     static constexpr ScreenEntry ROWS[] = {
         Screen<MainScreenScript>(0),
         Screen<Page01Script>(1),
+        Screen<Page02Script>(2),
         Screen<Page04Script>(4),
     };
     return ROWS;

@@ -1,0 +1,265 @@
+// Page 2's set-up, its start, the opening and the state machine: every
+// state's entry actions are in the one switch of SetState.
+#include "screens/page02/Page02Script.h"
+
+#include "analytics/AnalyticsUtils.h"
+#include "flow/ScreensManager.h"
+#include "platform/Fields.h"
+#include "platform/Tween.h"
+#include "presentation/AudioManager.h"
+#include "presentation/SpeechBoxManager.h"
+
+using S = Page02Script::SCREEN_STATE;
+using eng::WrapMode;
+
+void Page02Script::Bind(eng::Fields& f) {
+    f.Float("CameraAngleA", CameraAngles[0]);
+    f.Float("CameraAngleB", CameraAngles[1]);
+    f.Float("CameraAngleC", CameraAngles[2]);
+    f.Float("CameraAngleD", CameraAngles[3]);
+    f.Component("mPanel1GAF", mPanel1GAF);
+    f.Component("mPanel1RoachGAF", mPanel1RoachGAF);
+    f.Component("mPanel2GAF", mPanel2GAF);
+    f.Component("mPanel3GAF", mPanel3GAF);
+    f.Component("mPanel4GAF", mPanel4GAF);
+    f.Component("mPanel4Door1GAF", mPanel4Door1GAF);
+    f.Component("mPanel4RoachGAF", mPanel4RoachGAF);
+    f.Component("mPanel5GAF", mPanel5GAF);
+    f.Object("mUIAndrianA", mUIAndrianA);
+    f.Object("mUIAndrianB", mUIAndrianB);
+    f.Object("mUIAndrianC", mUIAndrianC);
+    f.Object("mUIAndrianD", mUIAndrianD);
+    f.Object("mUIAndrianE", mUIAndrianE);
+    f.Object("mUIAndrianF", mUIAndrianF);
+    f.Object("mUIPanel1", mUIPanel1);
+    f.Object("mUIPanel2", mUIPanel2);
+    f.Object("mUIPanel3", mUIPanel3);
+    f.Object("mUIPanel5", mUIPanel5);
+    f.Object("mUIElectricCabinet", mUIElectricCabinet);
+    f.Object("mUIHose", mUIHose);
+    f.Object("mUIReturnToPanel4", mUIReturnToPanel4);
+    f.Object("mPanel1", mPanel1);
+    f.Object("mPanel2", mPanel2);
+    f.Object("mPanel3", mPanel3);
+    f.Object("mPanel4", mPanel4);
+    f.Object("mPanel5", mPanel5);
+    f.Object("mHose1", mHose1);
+    f.Object("mHose2", mHose2);
+    f.Object("mHose3", mHose3);
+    f.Object("mCamera", mCamera);
+}
+
+void Page02Script::OnCreate() {
+    mPageIndex = 2;
+    InitBaseScript();
+
+    SubscribeClipStarted(mPanel4GAF, &Page02Script::OnPanel4ClipStarted);
+    SubscribeClipStopped(mPanel4GAF, &Page02Script::OnPanel4ClipStopped);
+    SubscribeClipStopped(mPanel3GAF, &Page02Script::OnPanel3ClipStopped);
+    SubscribeClipStopped(mPanel4RoachGAF, &Page02Script::OnPanel4RoachClipStopped);
+
+    // The fields start at their creation values (see their initialisers).
+    StartCommon();
+}
+
+void Page02Script::OnStartScreen() {
+    HandleMarksOnUI();
+    TurnOffAllMarks();
+    ShowHoses(false);
+
+    ActivateAnimation(mPanel4Door1GAF, "A_B", WrapMode::Once, false);
+    ActivateAnimation(mPanel4RoachGAF, "Roach01", WrapMode::Once, false);
+    ActivateAnimation(mPanel2GAF, "A_Idle", WrapMode::Once, false);
+    ActivateAnimation(mPanel3GAF, "A_Idle", WrapMode::Once, false);
+    mCamera->SetLocalRotation({0, 0, CameraAngles[0]});
+
+    if (mPageCurrentSection == 1) {
+        // Back with the screwdriver in hand, the cabinet left open.
+        ActivateAnimation(mPanel1GAF, "A_Idle_Open", WrapMode::Once, false);
+        ActivateAnimation(mPanel5GAF, "A_D_Screwdriver", WrapMode::Once, false);
+        ActivateAnimation(mPanel4GAF, "A_Idle_Screwdriver", WrapMode::Loop);
+        mAdrianState = I::TookScrewdriver;
+    } else if (mPageCurrentSection == 0) {
+        ActivateAnimation(mPanel4GAF, "Adrian_Walk", WrapMode::Once, false);
+        ActivateAnimation(mPanel1GAF, "A_Idle_Broom", WrapMode::Once, false);
+        ActivateAnimation(mPanel5GAF, "A_Idle", WrapMode::Once, false);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__START);
+    }
+    SetState(S::ShowPanelsEffect);
+}
+
+// Panel 4 grows in; on a fresh page Adrian walks in and the two opening
+// lines are said before the close-ups slide in.
+eng::Routine Page02Script::ShowPanelEnterEffect() {
+    eng::Tween::Scale(*mPanel4, eng::Vec3{1, 1, 1}, 0.8f).SetEase(eng::Ease::OutCubic);
+    eng::Tween::Move(*mPanel4, {1.38f, 1.72f, 0}, 0.8f).SetEase(eng::Ease::OutCubic);
+    if (mPageCurrentSection == 0) {
+        co_await eng::Wait(1.0f);
+        PlaySteps();
+        ActivateAnimation(mPanel4GAF, "Adrian_Walk", WrapMode::Once);
+        co_await eng::Wait(1.66f);
+
+        AudioManager::Instance()->StopSound3();
+        ActivateAnimation(mPanel4GAF, "A_Idle", WrapMode::Loop);
+        if (mSpeechBox1Manager) {
+            mSpeechBox1Manager->SetMaxWidth(1220);
+            mSpeechBox1Manager->SetPosition({-724, 275});
+        }
+        Say(mSpeechBox1Manager, {{"page_02_A_01", 0, 5, false}});
+        co_await eng::Wait(2.0f);
+
+        if (mSpeechBox2Manager) {
+            mSpeechBox2Manager->SetMaxWidth(1520);
+            mSpeechBox2Manager->SetPosition({708, -283});
+        }
+        Say(mSpeechBox2Manager, {{"page_02_A_02", 0, 3, false}});
+        co_await eng::Wait(3.5f);
+    }
+    // The boxes' places for the rest of the page.
+    if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-867, 107});
+    if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({574, -460});
+    SlidePanelToRest(*mPanel4);
+    co_await eng::Wait(0.4f);
+    SlidePanelsToRest(*this, PanelPlaces(), &Page02Script::mPanel4);
+    co_await eng::Wait(1.0f);
+
+    SetState(S::AdrianIdle);
+    ScreensManager::Instance()->PauseButtonEnabled(true);
+}
+
+bool Page02Script::EnterState(SCREEN_STATE newState) {
+    using W = AdrianWalkDirectionEnum;
+    switch (newState) {
+    case S::None:
+        break;
+
+    // The opening, the corridor and the walks.
+    case S::ShowPanelsEffect:
+        PlacePanelsForEntrance(*this, PanelPlaces());
+        mPanel4->SetLocalScale({0, 0, 0});
+        StartRoutine(ShowPanelEnterEffect());
+        break;
+    case S::AdrianIdle:
+        EnterAdrianIdle();
+        break;
+    case S::AdrianGoToA:
+        EnterWalk(mAdrianPosition == P::B ? W::Left : W::Right, P::A);
+        break;
+    case S::AdrianGoToB:
+        EnterWalk(W::Right, P::B);
+        break;
+    case S::AdrianGoToC:
+        // There is no walk to C: from the corridor he only gets as far as B.
+        return Redirect(newState, mAdrianPosition == P::B ? S::AdrianIdle : S::AdrianGoToB);
+    case S::AdrianGoToD:
+        EnterWalk(W::Right, P::D_Door);
+        break;
+    case S::AdrianGoToE:
+        EnterWalk(W::Right, P::E_Gate);
+        break;
+    case S::AdrianGoToF:
+        EnterWalk(W::Left, P::F_Stairs);
+        break;
+
+    // The broom, the cabinet and the gate.
+    case S::HandlePanel5:
+    case S::HandleElectricCabinet:
+    case S::HandlePanel1:
+    case S::HandlePanel2:
+        PlayCloseUpStep(newState);
+        break;
+    case S::BroomIdle:
+        HideOnGoingAnimation();
+        if (mAdrianState == I::OpenedCabinet)
+            PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Open_Idle", WrapMode::Loop);
+        else if (mAdrianState == I::PointingUpToCabinet)
+            PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Up_Idle", WrapMode::Loop);
+        Show(mUIPanel1);
+        break;
+
+    // The wheel room.
+    case S::HandlePanel3:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel3GAF, "Adrian_Put_Wheel", WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page02_Adrian_Put_Wheel);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__WHEEL_IN_PLACE);
+        break;
+    case S::WalkToWheel: {
+        ShowONGoingAnimation();
+        const char* in = "Adrian_In";
+        if (mAdrianState == I::WheelInPlace)
+            in = mWheelPosition % 2 == 0 ? "Adrian_In_After_Put_Wheel_02" : "Adrian_In_After_Put_Wheel";
+        else if (mAdrianState == I::TookWheel)
+            in = "Adrian_In_With_Wheel";
+        ActivateAnimation(mPanel3GAF, in, WrapMode::Once);
+        break;
+    }
+    case S::WheelIdle: {
+        HideOnGoingAnimation();
+        if (mAdrianState == I::WheelInPlace)
+            ActivateAnimation(mPanel3GAF, WheelIdleName(mWheelPosition), WrapMode::Loop);
+        else if (mAdrianState == I::TookWheel)
+            ActivateAnimation(mPanel3GAF, "Adrian_Idel_Wheel", WrapMode::Loop);
+        else if (mAdrianState == I::UsedScrewdriver)
+            ActivateAnimation(mPanel3GAF, "Adrian_Idel", WrapMode::Loop);
+        Show(mUIPanel3);
+        Show(mUIReturnToPanel4, mAdrianPosition == P::F_Stairs && WayBackOffered(mAdrianState, mWheelPosition));
+        break;
+    }
+    case S::WheelOut:
+        ShowONGoingAnimation();
+        PlaySteps();
+        ActivateAnimation(mPanel3GAF, mAdrianState == I::WheelInPlace ? WheelLeavingName(mWheelPosition) : "Adrian_Out",
+                          WrapMode::Once);
+        break;
+    case S::HandsOffWheel:
+        ShowONGoingAnimation();
+        ActivateAnimation(mPanel3GAF, WheelLettingGoName(mWheelPosition), WrapMode::Once);
+        break;
+    case S::MoveWheelUp:
+        ShowONGoingAnimation();
+        ShowHoses(false);
+        PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_0" + std::to_string(mWheelPosition + 1), WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page02_Turn_01);
+        break;
+    case S::MoveWheelDown:
+        ShowONGoingAnimation();
+        ShowHoses(false);
+        PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_Back_0" + std::to_string(mWheelPosition), WrapMode::Once);
+        PlayPageSound(AudioManager::Sound_page02_Turn_Back_01);
+        break;
+
+    // The hose and the way out.
+    case S::HandleHose:
+        ShowONGoingAnimation();
+        if (const HoseRow* hose = HoseAt(mWheelPosition)) {
+            Show(this->*hose->hose, false);
+            PlayPageSound(*hose->sound);
+            ActivateAnimation(mPanel4GAF, hose->grab, WrapMode::Once);
+        }
+        break;
+    case S::GetOut:
+        ShowONGoingAnimation();
+        PlaySteps();
+        ActivateAnimation(mPanel4GAF, "C_Out", WrapMode::Once);
+        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__GO_OUT);
+        break;
+    case S::ExitPanelsEffect:
+        StartRoutine(ExitPanelsRoutine(PanelPlaces()));
+        break;
+    }
+    return true;
+}
+
+// ---- Small helpers ----
+
+void Page02Script::PlayPageSound(const std::string& sound) { AudioManager::Instance()->PlaySound(sound); }
+
+// Adrian's steps loop on channel 3 until the walk's end stops them.
+void Page02Script::PlaySteps() {
+    AudioManager::Instance()->PlaySound3(AudioManager::Sound_general_AdrianWalkCycleFast, true, 0, 1.0f);
+}
+
+void Page02Script::Line(const std::string& term, float delay, float seconds) {
+    Say(mSpeechBox1Manager, {{term, delay, seconds}});
+}

@@ -1,0 +1,212 @@
+// Page 2's tables: what a tap on each hot spot does, what the end of each
+// sequence does on panels 4 and 3, which hot spots the idle offers, the
+// close-up steps of the item chain, the hose at each wheel position and the
+// panels' places.
+#include "analytics/AnalyticsUtils.h"
+#include "presentation/AudioManager.h"
+#include "screens/page02/Page02Script.h"
+
+using P2 = Page02Script;
+using S = Page02Script::SCREEN_STATE;
+using P = Page02Script::AdrianPositionEnum;
+using I = Page02Script::AdrianStateEnum;
+
+// ---- Taps ----
+
+// The first row whose hot spot is the tapped one and whose condition holds
+// decides; a row without an action does nothing.
+std::span<const P2::TapRoute> P2::TapRoutes() {
+    static const TapRoute ROWS[] = {
+        {&P2::mUIReturnToPanel4, nullptr, Go<S::WheelOut>},
+        {&P2::mUIAndrianA,
+         [](const P2& p) { return p.mAdrianPosition == P::F_Stairs && p.mAdrianState == I::WheelInPlace; },
+         Go<S::HandsOffWheel>},
+        {&P2::mUIAndrianA, [](const P2& p) { return p.mAdrianPosition == P::F_Stairs; }, Go<S::WheelOut>},
+        {&P2::mUIAndrianA, nullptr, Go<S::AdrianGoToA>},
+        {&P2::mUIAndrianB, [](const P2& p) { return p.mAdrianPosition == P::B; }, nullptr},
+        {&P2::mUIAndrianB, nullptr, Go<S::AdrianGoToB>},
+        {&P2::mUIAndrianC, [](const P2& p) { return p.mAdrianPosition == P::C; }, Go<S::GetOut>},
+        {&P2::mUIAndrianC, nullptr, Go<S::AdrianGoToC>},
+        {&P2::mUIAndrianD, nullptr, Go<S::AdrianGoToD>},
+        {&P2::mUIAndrianE, nullptr, Go<S::AdrianGoToE>},
+        {&P2::mUIAndrianF, nullptr, Go<S::AdrianGoToF>},
+        {&P2::mUIPanel1, nullptr, Go<S::HandlePanel1>},
+        // Through the open gate to the stairs.
+        {&P2::mUIPanel2,
+         [](const P2& p) { return p.mAdrianState == I::UsedScrewdriver || p.mAdrianState == I::TookWheel; },
+         Go<S::AdrianGoToF>},
+        {&P2::mUIPanel2,
+         [](const P2& p) { return p.mAdrianState == I::Empty || p.mAdrianState == I::TookScrewdriver; },
+         Go<S::HandlePanel2>},
+        // The broom in hand: the gate means nothing.
+        {&P2::mUIPanel2, nullptr, nullptr},
+        {&P2::mUIPanel3, [](const P2& p) { return p.mAdrianState <= I::UsedScrewdriver; },
+         [](P2& p) { p.Line("page_02_M_02"); }},
+        {&P2::mUIPanel3, [](const P2& p) { return p.mAdrianState == I::TookWheel; }, Go<S::HandlePanel3>},
+        {&P2::mUIPanel3, [](const P2& p) { return p.mAdrianState == I::WheelInPlace; },
+         [](P2& p) { p.TurnWheel(); }},
+        {&P2::mUIPanel5, nullptr, Go<S::HandlePanel5>},
+        {&P2::mUIElectricCabinet, nullptr, Go<S::HandleElectricCabinet>},
+        {&P2::mUIHose, nullptr, Go<S::HandleHose>},
+    };
+    return ROWS;
+}
+
+void Page02Script::OnUIPress(eng::SceneObject* UIObject) { RouteTap(*this, TapRoutes(), UIObject); }
+
+// ---- Sequence ends ----
+
+std::span<const P2::SequenceEnd> P2::Panel4Ends() {
+    static const SequenceEnd ROWS[] = {
+        {"D_Take_Broom", [](P2& p) { p.AdvanceItem(I::TookBroom, S::AdrianIdle, "page_02_G_01"); }},
+        // The walk-in ends inside the opening, which goes on by itself.
+        {"Adrian_Walk", Go<S::ShowPanelsEffect>},
+        {"B_Broom_Up", [](P2& p) { p.AdvanceItem(I::PointingUpToCabinet, S::BroomIdle); }},
+        {"B_Broom_Open", [](P2& p) { p.AdvanceItem(I::OpenedCabinet, S::BroomIdle, "page_02_J_01"); }},
+        {"B_Broom_Drop_Screwdriver",
+         [](P2& p) {
+             p.mAdrianState = I::TookScrewdriver;
+             p.SaveCheckpoint(1);
+             p.SetState(S::AdrianIdle);
+         }},
+        {"E_Screwdriver_Open",
+         [](P2& p) {
+             p.mAdrianState = I::UsedScrewdriver;
+             p.mStateGateIsOpen = true;
+             p.SetState(S::AdrianIdle);
+         }},
+        {"E_Try_Open",
+         [](P2& p) {
+             p.Line("page_02_F_01");
+             p.SetState(S::AdrianIdle);
+         }},
+        {"D_Take_Wheel", [](P2& p) { p.AdvanceItem(I::TookWheel, S::AdrianIdle); }},
+        {"Hose_01_Grab", [](P2& p) { p.OnHoseGrabbed(1); }},
+        {"Hose_02_Grab", [](P2& p) { p.OnHoseGrabbed(2); }},
+        {"Hose_03_Grab", [](P2& p) { p.OnHoseGrabbed(3); }},
+        {"C_Out",
+         [](P2& p) {
+             AudioManager::Instance()->StopSound3();
+             p.SetState(S::ExitPanelsEffect);
+         }},
+        // Any other, while a walk is under way: its end.
+        {{}, [](P2& p) { p.OnWalkEnded(); }, [](const P2& p, std::string_view) { return p.mStateAdrianWalking; }},
+    };
+    return ROWS;
+}
+
+void Page02Script::OnPanel4ClipStopped(eng::MovieClip& clip) {
+    RunSequenceEnd(*this, Panel4Ends(), clip.SequenceName());
+}
+
+std::span<const P2::SequenceEnd> P2::Panel3Ends() {
+    static constexpr auto IN = [](P2& p) {
+        AudioManager::Instance()->StopSound3();
+        p.SetState(S::WheelIdle);
+    };
+    static const SequenceEnd ROWS[] = {
+        {"Adrian_In_With_Wheel", IN},
+        {"Adrian_In_After_Put_Wheel_02", IN},
+        {"Adrian_In_After_Put_Wheel", IN},
+        {"Adrian_In", IN},
+        {"Adrian_Put_Wheel", [](P2& p) { p.AdvanceItem(I::WheelInPlace, S::WheelIdle); }},
+        {"Adrian_Out", Go<S::AdrianGoToA>},
+        {"Adrian_Out_After_Put_Wheel", Go<S::AdrianGoToA>},
+        {"Adrian_Out_After_Put_Wheel_02", Go<S::AdrianGoToA>},
+        {"Turn_01", [](P2& p) { p.OnWheelTurned(1); }},
+        {"Turn_02", [](P2& p) { p.OnWheelTurned(2); }},
+        {"Turn_03", [](P2& p) { p.OnWheelTurned(3); }},
+        {"Turn_Back_01", [](P2& p) { p.OnWheelTurned(0); }},
+        {"Turn_Back_02", [](P2& p) { p.OnWheelTurned(1); }},
+        {"Turn_Back_03", [](P2& p) { p.OnWheelTurned(2); }},
+        {"Adrian_Hands_Off_02", Go<S::WheelOut>},
+        {"Adrian_Hands_Off_01_03", Go<S::WheelOut>},
+    };
+    return ROWS;
+}
+
+void Page02Script::OnPanel3ClipStopped(eng::MovieClip& clip) {
+    RunSequenceEnd(*this, Panel3Ends(), clip.SequenceName());
+}
+
+// A new roach waits for the next idle.
+void Page02Script::OnPanel4RoachClipStopped(eng::MovieClip&) { mRoachRoutine = {}; }
+
+// ---- The idle's hot spots ----
+
+// Each is on while its condition holds and off otherwise.
+std::span<const P2::IdleSpot> P2::IdleSpots() {
+    static const IdleSpot ROWS[] = {
+        {&P2::mUIAndrianA,
+         [](const Standing& s) {
+             return s.place == P::B || s.place == P::D_Door || s.place == P::E_Gate ||
+                    (s.place == P::F_Stairs && s.item != I::TookWheel);
+         }},
+        {&P2::mUIAndrianB,
+         [](const Standing& s) {
+             return s.place == P::A || s.place == P::D_Door || s.place == P::E_Gate || s.place == P::F_Stairs ||
+                    (s.place == P::B && s.item == I::TookBroom);
+         }},
+        {&P2::mUIAndrianC, [](const Standing& s) { return s.place != P::B; }},
+        {&P2::mUIAndrianD, [](const Standing& s) { return s.place != P::C && s.place != P::D_Door; }},
+        {&P2::mUIAndrianE,
+         [](const Standing& s) { return s.place != P::C && s.place != P::E_Gate && s.item < I::UsedScrewdriver; }},
+        {&P2::mUIAndrianF,
+         [](const Standing& s) { return s.place != P::C && s.place != P::F_Stairs && s.gateOpen; }},
+        {&P2::mUIPanel5,
+         [](const Standing& s) {
+             return s.place == P::D_Door && (s.item == I::Empty || s.item == I::UsedScrewdriver);
+         }},
+        {&P2::mUIElectricCabinet, [](const Standing& s) { return s.place == P::B && s.item == I::TookBroom; }},
+        {&P2::mUIPanel2, [](const Standing& s) { return s.place == P::E_Gate; }},
+    };
+    return ROWS;
+}
+
+// ---- The item chain ----
+
+// The state, the item state it starts from, and what it plays.
+std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
+    static const CloseUpStep ROWS[] = {
+        {S::HandlePanel5, I::Empty, &P2::mPanel5GAF, "D_Take_Broom", &AudioManager::Sound_page02_D_Take_Broom,
+         nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_BROOM},
+        {S::HandlePanel5, std::nullopt, &P2::mPanel5GAF, "D_Take_Wheel", &AudioManager::Sound_page02_D_Take_Wheel,
+         nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_WHEEL},
+        {S::HandleElectricCabinet, std::nullopt, &P2::mPanel1GAF, "B_Broom_Up", &AudioManager::Sound_page02_B_Broom_Up,
+         nullptr, 0},
+        {S::HandlePanel1, I::OpenedCabinet, &P2::mPanel1GAF, "B_Broom_Drop_Screwdriver",
+         &AudioManager::Sound_page02_B_Broom_Drop_Screwdriver, nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_SCREWDRIVER},
+        {S::HandlePanel1, I::PointingUpToCabinet, &P2::mPanel1GAF, "B_Broom_Open", nullptr, nullptr, 0},
+        {S::HandlePanel2, I::Empty, &P2::mPanel2GAF, "E_Try_Open", &AudioManager::Sound_page02_E_Try_Open, nullptr,
+         0},
+        {S::HandlePanel2, I::TookScrewdriver, &P2::mPanel2GAF, "E_Screwdriver_Open",
+         &AudioManager::Sound_page02_E_Screwdriver_Open, "page_02_L_01", 0},
+    };
+    return ROWS;
+}
+
+// ---- The hose at A ----
+
+std::span<const P2::HoseRow> P2::Hoses() {
+    static const HoseRow ROWS[] = {
+        {&P2::mHose1, "Hose_01_Grab", &AudioManager::Sound_page02_Hose_01_Grab, "page_02_S_01"},
+        {&P2::mHose2, "Hose_02_Grab", &AudioManager::Sound_page02_Hose_02_Grab, "page_02_Q_01"},
+        {&P2::mHose3, "Hose_03_Grab", &AudioManager::Sound_page02_Hose_03_Grab, "page_02_R_01"},
+    };
+    return ROWS;
+}
+
+// ---- Places ----
+
+// Local positions of the panels, world units: each rests at (0, 0). Panel 4
+// waits at rest, shrunk to nothing, and grows in.
+std::span<const P2::PanelPlace> P2::PanelPlaces() {
+    static const PanelPlace ROWS[] = {
+        {&P2::mPanel1, {-8, 0}, {-8, 0}},
+        {&P2::mPanel2, {0, 7}, {0, 7}},
+        {&P2::mPanel3, {15, 0}, {15, 0}, 0.1f, PanelExit::KeepHeight},
+        {&P2::mPanel4, {0, 0}, {0, 8}, 0.2f},
+        {&P2::mPanel5, {10, 0}, {10, 0}},
+    };
+    return ROWS;
+}
