@@ -33,6 +33,8 @@ TEST_P(DebugLines, EveryScreenShowsItsCurrentState) {
 INSTANTIATE_TEST_SUITE_P(Screens, DebugLines,
                          testing::Values(StateLineCase{"Title", "MainScreenScene", "ShowLogos"},
                                          StateLineCase{"Page1", "Page1Scene", "StartIdle"},
+                                         StateLineCase{"Page2", "Page2Scene", "AdrianIdle"},
+                                         StateLineCase{"Page3", "Page3Scene", "AdrianIdle"},
                                          StateLineCase{"Page4", "Page4Scene", "WaitForUserInput"}),
                          NameOf<StateLineCase>);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,16 @@ private:
 // fail after `seconds`.
 inline std::string WaitState(const std::string& state, int seconds = 12) {
     return "wait-log to:\\s" + state + "$ " + std::to_string(seconds) + "\n";
+}
+
+// A walkthrough under tests/walkthrough: the script of a screen played from
+// its start to its end, as a person would read it.
+inline std::string ReadWalkthrough(const std::string& file) {
+    std::ifstream in(fs::path(ADRIAN_TESTS) / "walkthrough" / file);
+    EXPECT_TRUE(in) << "no walkthrough " << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Test names of a table of cases with a `name` each.

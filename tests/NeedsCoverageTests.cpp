@@ -6,9 +6,7 @@
 // list (or on the overlay's, which runs over every screen).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -20,13 +18,6 @@
 namespace {
 
 using namespace livegame;
-
-std::string ReadWalkthrough(const std::string& file) {
-    std::ifstream in(fs::path(ADRIAN_TESTS) / "walkthrough" / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Lists {
     std::set<std::pair<std::string, std::string>> sequences;  // (clip object, sequence)
@@ -103,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Walkthroughs, NeedsCoverage,
     testing::Values(WalkCase{"TitleOfAFreshInstall", 0, "MainScreenScene", "MainScreen.txt", 0},
                     WalkCase{"Page1", 1, "Page1Scene", "Page1.txt", 0},
+                    WalkCase{"Page2", 2, "Page2Scene", "Page2.txt", 0},
+                    WalkCase{"Page3", 3, "Page3Scene", "Page3ToTheMachine.txt", 0},
                     WalkCase{"Page4", 4, "Page4Scene", "Page4.txt", 0}),
     NameOf<WalkCase>);
 

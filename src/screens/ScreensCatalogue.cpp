@@ -5,6 +5,7 @@
 #include "screens/main/MainScreenScript.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page02/Page02Script.h"
+#include "screens/page03/Page03Script.h"
 #include "screens/page04/Page04Script.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::span<const ScreenEntry> ScreensCatalogue() {
         Screen<MainScreenScript>(0),
         Screen<Page01Script>(1),
         Screen<Page02Script>(2),
+        Screen<Page03Script>(3),
         Screen<Page04Script>(4),
     };
     return ROWS;
