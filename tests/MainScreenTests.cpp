@@ -181,22 +181,36 @@ TEST(MainScreen, TheResetButtonFadesInAQuarterSecondAfterThePlayButton) {
 
 // ---- Play, continue, reset ----
 
-TEST(MainScreen, ASavedPositionOnPageThreeGoesStraightToPageThreeAtItsSection) {
-    fs::path data = TempFolder("page3");
-    WriteSave(data, 31);
+struct ContinueCase {
+    int lastSavingPoint;
+    int page;
+    int section;
+};
+
+class MainScreenContinue : public testing::TestWithParam<ContinueCase> {};
+
+TEST_P(MainScreenContinue, ASavedPositionGoesStraightToItsPageAtItsSection) {
+    const ContinueCase& c = GetParam();
+    fs::path data = TempFolder("continue");
+    WriteSave(data, c.lastSavingPoint);
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s3 10\nwait 2\n");
+    const std::string page = std::to_string(c.page);
+    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s" + page +
+              " 10\nwait 2\n");
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowIntro"), 0);
     double title = trace.LogTime("to: ShowTitle");
-    EXPECT_NEAR(trace.LogTime("Page changed from: 0 to: 3") - title, 2.5, 3 * FRAME);
-    ExpectPageRequested(trace, 3);
-    auto started = trace.All("screen", [](const json& r) { return r["index"] == 3; });
-    if (!started.empty()) {
-        EXPECT_EQ(started[0]["section"], 1);
-    }
-    EXPECT_EQ(SavedPoint(data), 31);
+    EXPECT_NEAR(trace.LogTime("Page changed from: 0 to: " + page) - title, 2.5, 3 * FRAME);
+    EXPECT_GE(trace.LogTime("Loading new scene: Page" + page + "Scene"), 0);
+    auto started = trace.All("screen", [&](const json& r) { return r["index"] == c.page; });
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["section"], c.section);
+    EXPECT_EQ(SavedPoint(data), c.lastSavingPoint);
 }
+
+INSTANTIATE_TEST_SUITE_P(Positions, MainScreenContinue,
+                         testing::Values(ContinueCase{20, 2, 0}, ContinueCase{21, 2, 1}, ContinueCase{31, 3, 1},
+                                         ContinueCase{40, 4, 0}));
 
 struct RefusedCase {
     int lastSavingPoint;
