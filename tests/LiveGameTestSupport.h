@@ -100,6 +100,35 @@ struct Trace {
     }
 };
 
+// The times of trace records.
+inline std::vector<double> Times(const std::vector<json>& records) {
+    std::vector<double> out;
+    for (auto& r : records) out.push_back(r["t"].get<double>());
+    return out;
+}
+
+// When a page entered `state` (its state log line), at or after `from`; -1 when never.
+inline double StateTime(const Trace& trace, const std::string& state, double from = 0) {
+    return trace.LogTime("to: " + state, from);
+}
+
+// The story milestones in order: of one page (its analytics name, "Page01"), or of all.
+inline std::vector<int> Milestones(const Trace& trace, const std::string& page = {}) {
+    std::vector<int> ids;
+    for (auto& r : trace.All("analytics", [&](const json& r) {
+             return r["name"] == "GameFlow" && (page.empty() || r["params"]["name"]["value"] == page);
+         }))
+        ids.push_back(r["params"]["eventId"]["value"].get<int>());
+    return ids;
+}
+
+// Every saved point in the order the saves were written.
+inline std::vector<int> SavedPoints(const Trace& trace) {
+    std::vector<int> points;
+    for (auto& r : trace.All("save")) points.push_back(r["lastSavingPoint"].get<int>());
+    return points;
+}
+
 // Each time `object`'s clip began to play `sequence`.
 inline std::vector<json> ClipPlays(const Trace& trace, const std::string& object, const std::string& sequence) {
     return trace.All("clip", [&](const json& r) {

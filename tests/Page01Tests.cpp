@@ -68,34 +68,12 @@ constexpr double TOLERANCE = 2.5 * FRAME;
 constexpr double AFTER_A_FADE = 0.25 + 4 * FRAME;
 
 double StartOf(const Trace& trace) { return trace.LogTime("Screen state from: None to: ShowPanel1"); }
-double StateTime(const Trace& trace, const std::string& state, double from = 0) {
-    return trace.LogTime("to: " + state, from);
-}
-std::vector<double> Times(const std::vector<json>& records) {
-    std::vector<double> out;
-    for (auto& r : records) out.push_back(r["t"].get<double>());
-    return out;
-}
 std::vector<double> OneShots(const Trace& trace, const std::string& clip, double from, double to) {
     return Times(trace.All("sound", [&](const json& r) {
         double t = r["t"].get<double>();
         return r["channel"] == "soundsChannel" && r["op"] == "one_shot" && r["clip"] == clip && t >= from - 1e-9 &&
                t < to - 1e-9;
     }));
-}
-// Page 1's story milestones, in order (the next page reports its own).
-std::vector<int> Milestones(const Trace& trace) {
-    std::vector<int> ids;
-    for (auto& r : trace.All("analytics", [](const json& r) {
-             return r["name"] == "GameFlow" && r["params"]["name"]["value"] == "Page01";
-         }))
-        ids.push_back(r["params"]["eventId"]["value"].get<int>());
-    return ids;
-}
-std::vector<int> SavedPoints(const Trace& trace) {
-    std::vector<int> points;
-    for (auto& r : trace.All("save")) points.push_back(r["lastSavingPoint"].get<int>());
-    return points;
 }
 
 // ---- The opening ----
@@ -954,9 +932,8 @@ TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
 
 // ---- The whole page ----
 
-const std::string WHOLE_PAGE = TO_BALL_ON_TABLE + WalkTo('D') + COFFEE + WalkTo('E') + "tap UIPanel6\n" +
-                               WaitState("AdrianIdle") + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) +
-                               BASKET + WalkTo('E') + "tap UIPanel6\n" + WaitState("ExitPanelsEffect") + "wait 2\n";
+// The page's walkthrough: the ball, the coffee, the locked door, the basket, the door.
+std::string WholePage() { return ReadWalkthrough("Page1.txt"); }
 
 // The whole page leaves the start of page 2 saved once the pack has page 2;
 // until then the save stays at the page's own last checkpoint.
@@ -967,9 +944,9 @@ int PointSavedByTheWholePage() {
 TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
     fs::path data = TempFolder("p1-whole");
     Page1Game game(data);
-    game.Play(WHOLE_PAGE);
+    game.Play(WholePage());
     Trace trace = game.ReadTrace();
-    EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8, 11, 14, 17, 20, 23}));
+    EXPECT_EQ(Milestones(trace, "Page01"), (std::vector<int>{5, 8, 11, 14, 17, 20, 23}));
     std::vector<int> points = SavedPoints(trace);
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.back(), PointSavedByTheWholePage());
@@ -1018,7 +995,7 @@ TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
     fs::path work = TempFolder("p1-binary");
     fs::path data = work / "data";
     fs::create_directories(data);
-    std::ofstream(work / "script.txt") << WHOLE_PAGE << "quit\n";
+    std::ofstream(work / "script.txt") << WholePage() << "quit\n";
     std::string command = std::string("'") + ADRIAN_BINARY + "' --headless --script '" + (work / "script.txt").string() +
                           "' --trace '" + (work / "trace.jsonl").string() + "' --data-dir '" + data.string() +
                           "' --scene Page1Scene --seed 1 2>&1";

@@ -42,14 +42,8 @@ std::string Turns(int n) {
 constexpr double TOLERANCE = 2.5 * FRAME;
 constexpr float CAMERA_AT_A = -36.4f, CAMERA_AT_B = -26.34f;
 
-double StateTime(const Trace& trace, const std::string& change, double from = 0) {
+double ChangeTime(const Trace& trace, const std::string& change, double from = 0) {
     return trace.LogTime("Screen state from: " + change, from);
-}
-std::vector<int> Milestones(const Trace& trace) {
-    std::vector<int> ids;
-    for (auto& r : trace.All("analytics", [](const json& r) { return r["name"] == "GameFlow"; }))
-        ids.push_back(r["params"]["eventId"]["value"].get<int>());
-    return ids;
 }
 std::vector<json> Sounds(const Trace& trace, const std::string& channel, const std::string& op,
                          const std::string& clip) {
@@ -105,15 +99,15 @@ TEST(Page02Walkthrough, FromTheCorridorToTheRequestForPageThree) {
     EXPECT_FALSE(Has(said, "page_02_R_01"));
     for (auto& line : game.Lines()) EXPECT_EQ(line.text, eng::Localization::Get(line.term)) << line.term;
     // The checkpoint comes with the screwdriver in hand, not as it falls.
-    double drop = StateTime(trace, "BroomIdle to: HandlePanel1", StateTime(trace, "HandlePanel1 to: BroomIdle"));
-    double inHand = StateTime(trace, "HandlePanel1 to: AdrianIdle");
+    double drop = ChangeTime(trace, "BroomIdle to: HandlePanel1", ChangeTime(trace, "HandlePanel1 to: BroomIdle"));
+    double inHand = ChangeTime(trace, "HandlePanel1 to: AdrianIdle");
     auto saves = trace.All("save", [](const json& r) { return r["lastSavingPoint"] == 21; });
     ASSERT_FALSE(saves.empty());
     EXPECT_GT(inHand, drop + 1.0);
     EXPECT_NEAR(saves.front()["t"].get<double>(), inHand, TOLERANCE);
 
     // The way out: the panels leave and 1.2 s later page 3 is asked for, once.
-    double leaving = StateTime(trace, "GetOut to: ExitPanelsEffect");
+    double leaving = ChangeTime(trace, "GetOut to: ExitPanelsEffect");
     ASSERT_GE(leaving, 0);
     EXPECT_EQ(trace.LogCount("Page changed from: 2 to: 3"), 1);
     std::vector<int> milestones;
@@ -131,7 +125,7 @@ TEST(Page02Opening, AdrianWalksInSaysBothLinesAndWaitsAtAWithHisPlaces) {
     fs::path data = TempFolder("p2-open");
     Page2Game game(data);
     game.Play("wait 0.2\n");
-    double t0 = StateTime(game.ReadTrace(), "None to: ShowPanelsEffect");
+    double t0 = ChangeTime(game.ReadTrace(), "None to: ShowPanelsEffect");
     ASSERT_GE(t0, 0);
     EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{15, 0, 0}));
     EXPECT_EQ(game.Position("Panel1"), (eng::Vec3{-8, 0, 0}));
@@ -140,7 +134,7 @@ TEST(Page02Opening, AdrianWalksInSaysBothLinesAndWaitsAtAWithHisPlaces) {
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(game.LineTime("page_02_A_01", 1) - t0, 2.66, 0.3);
     EXPECT_NEAR(game.LineTime("page_02_A_02", 2) - game.LineTime("page_02_A_01", 1), 2.0, TOLERANCE);
-    double idle = StateTime(trace, "ShowPanelsEffect to: AdrianIdle");
+    double idle = ChangeTime(trace, "ShowPanelsEffect to: AdrianIdle");
     EXPECT_NEAR(idle - t0, 1 + 1.66 + 2 + 3.5 + 0.4 + 1, TOLERANCE);
     EXPECT_NEAR(game.LineTime("page_02_B_02", 1) - idle, 2.0, 0.3);
     EXPECT_EQ(ClipPlays(trace, "Panel4GAF", "Adrian_Walk").size(), 1u);
@@ -162,8 +156,8 @@ TEST(Page02Resume, SectionOneStartsAtAWithTheScrewdriverAndTheCabinetOpen) {
     Page2Game game(data);
     game.Play(IDLE + "wait 0.1\n");
     Trace trace = game.ReadTrace();
-    double t0 = StateTime(trace, "None to: ShowPanelsEffect");
-    EXPECT_NEAR(StateTime(trace, "ShowPanelsEffect to: AdrianIdle") - t0, 1.4, TOLERANCE);
+    double t0 = ChangeTime(trace, "None to: ShowPanelsEffect");
+    EXPECT_NEAR(ChangeTime(trace, "ShowPanelsEffect to: AdrianIdle") - t0, 1.4, TOLERANCE);
     EXPECT_TRUE(ClipPlays(trace, "Panel4GAF", "Adrian_Walk").empty());
     EXPECT_EQ(game.Sequence("Panel4GAF"), "A_Idle_Screwdriver");
     EXPECT_EQ(game.Sequence("Panel1GAF"), "A_Idle_Open");
@@ -214,11 +208,11 @@ TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) 
     Page2Game game(data);
     game.Play(IDLE + "tap UIAndrianB\nwait 2.9\n");
     Trace trace = game.ReadTrace();
-    double tap = StateTime(trace, "AdrianIdle to: AdrianGoToB");
+    double tap = ChangeTime(trace, "AdrianIdle to: AdrianGoToB");
     EXPECT_FLOAT_EQ(game.Object("Camera")->LocalRotation().z, CAMERA_AT_A) << "the camera waits 3 s";
     game.Play(WaitState("AdrianIdle") + "wait 6\n");
     trace = game.ReadTrace();
-    double arrived = StateTime(trace, "AdrianGoToB to: AdrianIdle");
+    double arrived = ChangeTime(trace, "AdrianGoToB to: AdrianIdle");
     EXPECT_NEAR(game.Object("Camera")->LocalRotation().z, CAMERA_AT_B, 0.01) << "and turns for 3 s";
 
     // The door is heard half a second before the walk's last frame.
@@ -246,7 +240,7 @@ TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) 
 
     game.Play("tap UIAndrianA\nwait 0.1\n");
     trace = game.ReadTrace();
-    double left = StateTime(trace, "AdrianIdle to: AdrianGoToA", arrived);
+    double left = ChangeTime(trace, "AdrianIdle to: AdrianGoToA", arrived);
     EXPECT_NEAR(trace.SoundTime("soundsChannel2", "stop", "Bla_Bla", arrived), left, TOLERANCE);
     EXPECT_NEAR(trace.SoundTime("soundsChannel", "one_shot", "Door_Close", arrived), left, TOLERANCE);
 }

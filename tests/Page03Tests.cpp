@@ -48,14 +48,6 @@ const char* AnswerSpot(int signal) {
 }
 
 double StartOf(const Trace& trace) { return trace.LogTime("Screen state from: None to: ShowPanelsEnterEffectPart1"); }
-double StateTime(const Trace& trace, const std::string& state, double from = 0) {
-    return trace.LogTime("to: " + state, from);
-}
-std::vector<double> Times(const std::vector<json>& records) {
-    std::vector<double> out;
-    for (auto& r : records) out.push_back(r["t"].get<double>());
-    return out;
-}
 std::vector<std::string> Plays(const Trace& trace, const std::string& object, double from = 0) {
     std::vector<std::string> out;
     for (auto& r : trace.All("clip", [&](const json& r) {
@@ -64,12 +56,6 @@ std::vector<std::string> Plays(const Trace& trace, const std::string& object, do
         out.push_back(r["sequence"]);
     return out;
 }
-std::vector<int> Milestones(const Trace& trace) {
-    std::vector<int> ids;
-    for (auto& r : trace.All("analytics", [](const json& r) { return r["name"] == "GameFlow"; }))
-        ids.push_back(r["params"]["eventId"]["value"].get<int>());
-    return ids;
-}
 std::vector<bool> RiddleResults(const Trace& trace) {
     std::vector<bool> out;
     for (auto& r : trace.All("analytics", [](const json& r) { return r["name"] == "ButtonClick"; })) {
@@ -77,11 +63,6 @@ std::vector<bool> RiddleResults(const Trace& trace) {
         out.push_back(r["params"]["success"]["value"].get<bool>());
     }
     return out;
-}
-std::vector<int> SavedPoints(const Trace& trace) {
-    std::vector<int> points;
-    for (auto& r : trace.All("save")) points.push_back(r["lastSavingPoint"].get<int>());
-    return points;
 }
 // Five signals in 0-2 with at most one pair of equal neighbours.
 void ExpectWellDrawn(const std::vector<int>& sequence) {
