@@ -388,7 +388,7 @@ TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnce
     game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage1\nwait 4\nback\ntap MainMenuButton\nback\n"
               "tap MainMenuButton\nwait 3\n");
     Trace trace = game.ReadTrace();
-    double refused = trace.LogTime("Screen 0 has no registered page");
+    double refused = trace.LogTime("Screen 0 waits for its page");
     ASSERT_GT(refused, 0);
     auto titles = trace.All("screen", [&](const json& r) { return r["index"] == 0 && r["t"].get<double>() > refused; });
     ASSERT_EQ(titles.size(), 1u);

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 
@@ -7,6 +8,7 @@
 
 #include "app/AssetCheck.h"
 #include "app/HeadlessHost.h"
+#include "app/PlayerSettingsStart.h"
 #include "app/Options.h"
 #include "app/WindowHost.h"
 #include "app/SaveShowCommand.h"
@@ -45,6 +47,7 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--font", o.font, "TrueType font for the game's text");
     app.add_flag("--check-assets", o.checkAssets, "Check that the assets hold everything the game asks for");
+    app.add_option("--language", o.language, "Language of this run (a bundled one, e.g. English or Spanish)");
 
     std::string saveDataDir;
     auto* save = app.add_subcommand("save", "The save file");
@@ -74,7 +77,18 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
         return 2;
     }
 
+    if (!o.language.empty()) {
+        std::vector<std::string> bundled = BundledLanguages(o);
+        if (std::find(bundled.begin(), bundled.end(), o.language) == bundled.end()) {
+            std::string names;
+            for (const std::string& name : bundled) names += (names.empty() ? "" : ", ") + name;
+            std::cerr << "adrian: --language " << o.language << " is not bundled (bundled: " << names << ")\n";
+            return 2;
+        }
+    }
+
     if (o.headless) return RunHeadless(setup);
+    ApplyKeptWindow(o, !window.empty());
 #ifdef ADRIAN_HAVE_SDL
     return RunWindowed(setup);
 #else

@@ -1,8 +1,8 @@
 #include "app/AssetCheck.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,7 @@
 #include "flow/AssetNeeds.h"
 #include "flow/PageBaseScript.h"
 #include "flow/ScreensManager.h"
+#include "platform/AssetFile.h"
 #include "platform/Audio.h"
 #include "platform/Fields.h"
 #include "platform/Localization.h"
@@ -49,25 +50,16 @@ std::vector<fs::path> JsonFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        // A folder or an unreadable file by that name is reported when it is read.
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
 
-bool ReadJson(const fs::path& file, nlohmann::json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return false;
-    }
+bool ReadJson(const fs::path& file, const std::string& what, nlohmann::json& out, std::string& error) {
+    if (!eng::ReadAssetJson(file, what, out, error)) return false;
     if (!out.is_object()) {
-        error = "must hold a JSON object";
+        error = what + " file " + file.string() + " must hold a JSON object";
         return false;
     }
     return true;
@@ -96,17 +88,52 @@ public:
         for (auto& file : JsonFilesIn(mAssets / "scenes")) CheckScene(file);
         for (auto& file : JsonFilesIn(mAssets / "templates")) CheckTemplate(file);
         for (auto& row : NeedsTable()) CheckNeeds(row.name, row.needs());
+        CheckTranslations();
         return std::move(mGaps);
     }
 
 private:
     void Gap(std::string text) { mGaps.push_back(std::move(text)); }
 
+    // Every bundled language's terms; the default language is loaded last
+    // and stays loaded for building the scenes.
     void LoadLocalisation() {
-        std::string error;
-        if (!eng::Localization::Load((mAssets / "localization").string(), AppConfigurationScript::DefaultLanguage,
-                                     &error))
-            Gap(error);
+        const std::string folder = (mAssets / "localization").string();
+        const std::string& standard = AppConfigurationScript::DefaultLanguage;
+        std::vector<std::string> languages = eng::Localization::Languages(folder);
+        std::erase(languages, standard);
+        languages.push_back(standard);
+        for (const std::string& language : languages) {
+            std::string error;
+            if (!eng::Localization::Load(folder, language, &error)) {
+                Gap(error);
+                continue;
+            }
+            LanguageTerms& loaded = mLanguages.emplace_back(LanguageTerms{language, {}});
+            for (auto& [term, text] : eng::Localization::Table()) loaded.terms.insert(term);
+        }
+    }
+
+    // A term the code or a scene asks for, in every bundled language.
+    void CheckTerm(const std::string& prefix, const std::string& term) {
+        for (const LanguageTerms& language : mLanguages)
+            if (!language.terms.contains(term)) {
+                mReportedTerms.insert({language.name, term});
+                Gap(prefix + ": term \"" + term + "\" has no " + language.name + " line");
+            }
+    }
+
+    // Every line of the default language is translated in the others.
+    void CheckTranslations() {
+        auto standard = std::find_if(mLanguages.begin(), mLanguages.end(), [](const LanguageTerms& l) {
+            return l.name == AppConfigurationScript::DefaultLanguage;
+        });
+        if (standard == mLanguages.end()) return;
+        for (const LanguageTerms& language : mLanguages)
+            for (const std::string& term : standard->terms)
+                if (!language.terms.contains(term) && mReportedTerms.insert({language.name, term}).second)
+                    Gap("localization " + language.name + ": term \"" + term + "\" has no " + language.name +
+                        " line (" + standard->name + " has one)");
     }
 
     // Builds the description and binds every field and button, without
@@ -120,6 +147,7 @@ private:
         }
         built.roots = builder.Roots();
         CheckTerms(source, built);
+        CheckPictures(source, built);
         return true;
     }
 
@@ -128,9 +156,7 @@ private:
         std::vector<eng::TextLabel*> labels;
         for (auto* root : built.roots) root->GetComponentsInChildren(labels, true);
         for (auto* label : labels)
-            if (!label->mTerm.empty() && !eng::Localization::Has(label->mTerm))
-                Gap(source + ", object '" + label->Owner()->Path() + "': term \"" + label->mTerm +
-                    "\" has no " + AppConfigurationScript::DefaultLanguage + " line");
+            if (!label->mTerm.empty()) CheckTerm(source + ", object '" + label->Owner()->Path() + "'", label->mTerm);
     }
 
     void CheckScene(const fs::path& file) {
@@ -138,7 +164,9 @@ private:
         std::string source = "scene " + name;
         nlohmann::json description;
         std::string error;
-        if (!ReadJson(file, description, error)) return Gap(source + ": file " + error);
+        if (!ReadJson(file, "scene", description, error)) return Gap(source + ": " + error);
+        if (description.contains("buildIndex") && !description["buildIndex"].is_number_integer())
+            return Gap(source + ": \"buildIndex\" must be a whole number, got " + description["buildIndex"].dump());
         if (!description.contains("objects") || !description["objects"].is_array())
             return Gap(source + ": has no \"objects\" list");
         std::vector<const nlohmann::json*> objects;
@@ -146,11 +174,12 @@ private:
         Built built;
         if (!Build(source, objects, built)) return;
         mScenes[name] = built;
+        CheckStartUp(source, built);
 
         int screen = ScreenIndexOf(name);
         if (screen < 0) return;
         // The screen flow counts a scene's pages by its build index.
-        int buildIndex = description.value("buildIndex", 0);
+        int buildIndex = description.contains("buildIndex") ? description["buildIndex"].get<int>() : 0;
         if (buildIndex != screen)
             Gap(source + ": buildIndex is " + std::to_string(buildIndex) + ", the scene of screen " +
                 std::to_string(screen));
@@ -175,6 +204,50 @@ private:
         }
         if (std::none_of(built.roots.begin(), built.roots.end(), [](auto* r) { return r->Name() == "All"; }))
             Gap(source + ": has no root object \"All\"");
+        // The screen's music plays from its own folder alone.
+        const std::string& folder = AudioManager::ScreenNames[size_t(screen)];
+        const std::string& music = AudioManager::Music_background_music;
+        CheckSoundFile(source, music, {folder}, "background music \"" + music + "\"");
+    }
+
+    // Every scene starts the game's services from its start-up object and is seen through a camera.
+    void CheckStartUp(const std::string& source, const Built& built) {
+        std::vector<KickStartScript*> kickStarts;
+        std::vector<eng::Camera*> cameras;
+        for (auto* root : built.roots) {
+            root->GetComponentsInChildren(kickStarts, true);
+            root->GetComponentsInChildren(cameras, true);
+        }
+        if (kickStarts.empty()) Gap(source + ": has no start-up object (KickStart with a KickStartScript)");
+        if (cameras.empty()) Gap(source + ": has no camera");
+    }
+
+    // A picture that an image, a sprite or a clip's atlas names must be there.
+    void CheckPictures(const std::string& source, const Built& built) {
+        std::vector<eng::UiImage*> images;
+        std::vector<eng::SpriteImage*> sprites;
+        std::vector<eng::MovieClip*> clips;
+        for (auto* root : built.roots) {
+            root->GetComponentsInChildren(images, true);
+            root->GetComponentsInChildren(sprites, true);
+            root->GetComponentsInChildren(clips, true);
+        }
+        auto check = [&](eng::Component& c, const std::string& sprite) {
+            if (sprite.empty()) return;
+            fs::path file = mAssets / "images" / sprite;
+            if (!file.has_extension()) file += ".png";
+            if (!fs::is_regular_file(file))
+                Gap(source + ", object '" + c.Owner()->Path() + "': picture \"" + sprite + "\" is not in " +
+                    (mAssets / "images").string());
+        };
+        for (auto* image : images) check(*image, image->mSprite);
+        for (auto* sprite : sprites) check(*sprite, sprite->mSprite);
+        for (auto* clip : clips) {
+            const eng::ClipDefinition* def = clip->Definition();
+            if (def && !def->atlas.empty() && !fs::is_regular_file(mAssets / "clips" / def->atlas))
+                Gap(source + ", object '" + clip->Owner()->Path() + "': clip " + def->name + " names the atlas \"" +
+                    def->atlas + "\", which is not in " + (mAssets / "clips").string());
+        }
     }
 
     void CheckTemplate(const fs::path& file) {
@@ -182,7 +255,7 @@ private:
         std::string source = "template " + name;
         nlohmann::json description;
         std::string error;
-        if (!ReadJson(file, description, error)) return Gap(source + ": file " + error);
+        if (!ReadJson(file, "template", description, error)) return Gap(source + ": " + error);
         if (!description.contains("object")) return Gap(source + ": has no \"object\"");
         Built built;
         if (Build(source, {&description["object"]}, built)) mTemplates[name] = built;
@@ -200,9 +273,7 @@ private:
         } else {
             CheckSequences(prefix, found->second, needs.sequences);
         }
-        for (auto& term : needs.terms)
-            if (!eng::Localization::Has(term))
-                Gap(prefix + ": term \"" + term + "\" has no " + AppConfigurationScript::DefaultLanguage + " line");
+        for (auto& term : needs.terms) CheckTerm(prefix, term);
         CheckSounds(prefix, needs);
     }
 
@@ -232,22 +303,21 @@ private:
         int screen = needs.isTemplate ? -1 : ScreenIndexOf(needs.owner);
         if (screen >= 0) folders.push_back(AudioManager::ScreenNames[size_t(screen)]);
         folders.push_back(GENERAL_SOUNDS);
-        for (auto& sound : needs.sounds) {
-            std::string found, error;
-            for (auto& folder : folders)
-                for (const char* ext : {".wav", ".ogg"}) {
-                    fs::path path = mAssets / "sounds" / folder / (sound + ext);
-                    if (found.empty() && fs::is_regular_file(path)) found = path.string();
-                }
-            std::string where = "sounds/" + folders.front() + (folders.size() > 1 ? " or sounds/" + folders.back() : "");
-            if (found.empty()) {
-                Gap(prefix + ": sound \"" + sound + "\" is not in " + where + " (WAV or OGG)");
-                continue;
+        for (auto& sound : needs.sounds) CheckSoundFile(prefix, sound, folders, "sound \"" + sound + "\"");
+    }
+
+    void CheckSoundFile(const std::string& prefix, const std::string& sound, const std::vector<std::string>& folders,
+                        const std::string& what) {
+        std::string found, error;
+        for (auto& folder : folders)
+            for (const char* ext : {".wav", ".ogg"}) {
+                fs::path path = mAssets / "sounds" / folder / (sound + ext);
+                if (found.empty() && fs::exists(path)) found = path.string();
             }
-            float seconds = 0;
-            if (!eng::ReadSoundDuration(found, seconds, error))
-                Gap(prefix + ": sound \"" + sound + "\" cannot be read: " + error);
-        }
+        std::string where = "sounds/" + folders.front() + (folders.size() > 1 ? " or sounds/" + folders.back() : "");
+        if (found.empty()) return Gap(prefix + ": " + what + " is not in " + where + " (WAV or OGG)");
+        float seconds = 0;
+        if (!eng::ReadSoundDuration(found, seconds, error)) Gap(prefix + ": " + what + " cannot be read: " + error);
     }
 
     fs::path mAssets;
@@ -258,6 +328,13 @@ private:
     std::map<std::string, Built> mScenes;
     std::map<std::string, Built> mTemplates;
     std::vector<std::string> mGaps;
+    struct LanguageTerms {
+        std::string name;
+        std::set<std::string> terms;
+    };
+    std::vector<LanguageTerms> mLanguages;
+    // Missing lines already reported where they are asked for.
+    std::set<std::pair<std::string, std::string>> mReportedTerms;
 };
 
 } // namespace

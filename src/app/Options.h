@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -24,6 +25,10 @@ struct AppOptions {
     bool fullscreen = false;
     std::string font;
     bool checkAssets = false;
+    std::string language;    // empty: the kept one, else the system's on a first start, else English
+    // The system's preferred locales ("es_ES.UTF-8", "de"), best first; only
+    // the interactive window gives them, so scripted runs never depend on the machine.
+    std::vector<std::string> systemLocales;
 };
 
 // Everything a host needs to start the game.

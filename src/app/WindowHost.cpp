@@ -13,6 +13,8 @@
 
 #include "app/GameWorld.h"
 #include "app/HostRun.h"
+#include "app/PlayerSettingsStart.h"
+#include "persistence/PlayerSettings.h"
 #include "platform/DebugInfo.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -29,6 +31,16 @@ constexpr float LONGEST_FRAME = 1.0f / 3.0f;  // a longer stall counts as this m
 constexpr float SHAKE_JOLT = 2.0f;            // g along x for one frame: 4 g², twice the shake threshold
 
 std::string SizeText(eng::Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
+
+// The environment's locale first, then what SDL knows of the desktop's languages.
+std::vector<std::string> PlayerLocales() {
+    std::vector<std::string> locales = EnvironmentLocales();
+    if (SDL_Locale* preferred = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = preferred; l->language; ++l) locales.push_back(l->language);
+        SDL_free(preferred);
+    }
+    return locales;
+}
 } // namespace
 
 struct WindowHost::Impl {
@@ -48,6 +60,8 @@ struct WindowHost::Impl {
     bool overlay = false;
     bool firstFrameShown = false;
     bool screenSaverOff = false;
+    // The size the window has when not full screen, kept in settings.json.
+    eng::Vec2 windowedSize;
     Clock::time_point nextFrame{};
     Clock::time_point fpsSince = Clock::now();
     int fpsFrames = 0;
@@ -110,6 +124,18 @@ struct WindowHost::Impl {
         if (nextFrame - now > std::chrono::milliseconds(2)) std::this_thread::sleep_until(nextFrame);
     }
 
+    void ToggleFullscreen() {
+        window->SetFullscreen(!window->IsFullscreen());
+        KeepWindow();
+    }
+
+    // Only the player's window is kept: a scripted one is a check.
+    void KeepWindow() const {
+        if (scripted) return;
+        WindowSettingsVO kept{int(windowedSize.x), int(windowedSize.y), window->IsFullscreen()};
+        PlayerSettings::WriteWindow(DataFolderOf(setup.options), kept);
+    }
+
     void KeepScreenAwake(bool awake) {
         if (awake == screenSaverOff) return;
         screenSaverOff = awake;
@@ -142,6 +168,8 @@ bool WindowHost::Open(bool scripted, std::string& error) {
         error += " (without a display, use --headless --script FILE)";
         return false;
     }
+    m.windowedSize = options.fullscreen ? options.size : m.window->Size();
+    if (!scripted) m.setup.options.systemLocales = PlayerLocales();
     // SDL keeps the screen awake by default; from here on the game's wish decides.
     m.screenSaverOff = !SDL_IsScreenSaverEnabled();
     m.input = std::make_unique<eng::sdl::SdlInput>(!scripted);
@@ -185,7 +213,11 @@ void WindowHost::Frame(float deltaTime, bool suspended) {
     auto events = m.input->Poll(m.window->Handle(), m.window->PixelSize(), m.scripted ? nullptr : &input);
     if (events.quit) m.quit = true;
     if (events.toggleOverlay) m.overlay = !m.overlay;
-    if (events.resized) world.SetScreenSize(m.window->PixelSize());
+    if (events.toggleFullscreen) m.ToggleFullscreen();
+    if (events.resized) {
+        world.SetScreenSize(m.window->PixelSize());
+        if (!m.window->IsFullscreen()) m.windowedSize = m.window->Size();
+    }
     if (!m.scripted) {
         if (events.appActive) world.SetAppPaused(!*events.appActive);
         suspended = world.AppPaused();
@@ -239,6 +271,7 @@ void WindowHost::RunInteractive(eng::script::TraceWriter& trace) {
     // Closing the window is the app going away: it is paused first, as a
     // phone does, so the game saves its progress and play time.
     if (m.world) m.world->SetAppPaused(true);
+    m.KeepWindow();
 }
 
 int RunWindowed(const GameSetup& setup) {

@@ -2,6 +2,7 @@
 // The game manager: owns the progress record for the whole run, loads it at
 // start and saves it on request.
 #include <memory>
+#include <string>
 
 #include "core/PlayerDataVO.h"
 #include "core/Singleton.h"
@@ -23,6 +24,10 @@ public:
     void Initialize();
     void LoadData();
     void SaveData();
+    // Writes the player's sound, music and language choices to the settings file.
+    void SavePlayerSettings();
+    // The language the player chose in the pause panel, kept from now on.
+    void KeepLanguage(const std::string& language) { mKeptLanguage = language; }
     // Kept for the main-menu path; there is nothing to clear.
     void ClearAllStates() {}
 
@@ -30,4 +35,6 @@ public:
 
 private:
     std::unique_ptr<PlayerDataVO> mPlayerData;
+    // The language of the settings file; empty until one is kept.
+    std::string mKeptLanguage;
 };

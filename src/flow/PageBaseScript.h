@@ -104,7 +104,6 @@ private:
     eng::Routine WaitUntilAllGAFAreInitialized();
     eng::SceneObject* FindCanvas() const;
     eng::Vec2 CanvasPositionOf(eng::Vec2 screenPosition) const;
-    int mFinishSubscription = 0;
 };
 
 template <class Page>

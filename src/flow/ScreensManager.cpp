@@ -154,6 +154,13 @@ void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScr
         return;
     }
     PageBaseScript* page = PageIn(newScreenindex);
+    // A scene just loaded whose page has not registered yet (a pause-panel
+    // button taken in those frames): the page starts this screen when it is ready.
+    if (!page && currentScreen == -1) {
+        eng::Log::Message("Screen " + std::to_string(newScreenindex) + " waits for its page");
+        mPendingScreenIndexToShowAfterSceneLoad = newScreenindex;
+        return;
+    }
     if (!page) {
         eng::Log::Error("Screen " + std::to_string(newScreenindex) + " has no registered page");
         return;

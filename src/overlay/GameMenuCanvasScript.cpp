@@ -1,6 +1,10 @@
 #include "overlay/GameMenuCanvasScript.h"
 
+#include <algorithm>
 #include <any>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Constants.h"
 #include "core/EventManagerScript.h"
@@ -8,13 +12,18 @@
 #include "core/GeneralUtilsScript.h"
 #include "flow/ScreensManager.h"
 #include "platform/Fields.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 
 namespace {
 PopupsManager& Popups() { return GameManagerScript::Instance()->popupsManager; }
+General& Progress() { return GameManagerScript::Instance()->playerData().general; }
 constexpr float FADE = 0.3f;
+// A volume this close to a step is on it.
+constexpr float MUSIC__STEP_TOLERANCE = 0.01f;
 } // namespace
 
 void GameMenuCanvasScript::Bind(eng::Fields& f) {
@@ -27,6 +36,12 @@ void GameMenuCanvasScript::Bind(eng::Fields& f) {
     f.Method("OnUIPauseButtonPressed", [this] { OnUIPauseButtonPressed(); });
     f.Method("OnUIContinueGameButtonClick", [this] { OnUIContinueGameButtonClick(); });
     f.Method("OnUIMainMenuButtonClick", [this] { OnUIMainMenuButtonClick(); });
+    f.Component("mSoundButtonLabel", mSoundButtonLabel);
+    f.Component("mMusicLevelLabel", mMusicLevelLabel);
+    f.Method("OnUISoundButtonClick", [this] { OnUISoundButtonClick(); });
+    f.Method("OnUIMusicDownButtonClick", [this] { OnUIMusicDownButtonClick(); });
+    f.Method("OnUIMusicUpButtonClick", [this] { OnUIMusicUpButtonClick(); });
+    f.Method("OnUILanguageButtonClick", [this] { OnUILanguageButtonClick(); });
 }
 
 void GameMenuCanvasScript::OnCreate() { Owner()->KeepAcrossLoads(); }
@@ -41,6 +56,7 @@ void GameMenuCanvasScript::Initialize() {
     mSpeechBox1->HideSpeech();
     mSpeechBox2->HideSpeech();
     PauseButtonEnabled(false);
+    ShowSettings();
 }
 
 void GameMenuCanvasScript::Update() {
@@ -70,6 +86,76 @@ void GameMenuCanvasScript::OnUIMainMenuButtonClick() {
     eng::World::Current().SetTimeScale(1);
     mPausePanel->SetActive(false);
     ScreensManager::Instance()->GoToMainMenu();
+}
+
+void GameMenuCanvasScript::OnUISoundButtonClick() {
+    General& general = Progress();
+    general.soundsEnabled = !general.soundsEnabled;
+    AudioManager::Instance()->OnSoundsEnabledChanged();
+    AudioManager::Instance()->PlayGeneralSound(AudioManager::Sound_general_ButtonClick, false);
+    ShowSettings();
+    GameManagerScript::Instance()->SavePlayerSettings();
+}
+
+void GameMenuCanvasScript::OnUIMusicDownButtonClick() { StepMusicVolume(-1); }
+void GameMenuCanvasScript::OnUIMusicUpButtonClick() { StepMusicVolume(1); }
+
+// To the next step below or above the volume, which the settings file may
+// have put between two steps.
+void GameMenuCanvasScript::StepMusicVolume(int direction) {
+    General& general = Progress();
+    float volume = general.musicVolume;
+    if (direction > 0) {
+        auto above = std::find_if(MUSIC__VOLUME_STEPS.begin(), MUSIC__VOLUME_STEPS.end(),
+                                  [volume](float step) { return step > volume + MUSIC__STEP_TOLERANCE; });
+        if (above != MUSIC__VOLUME_STEPS.end()) volume = *above;
+    } else {
+        auto below = std::find_if(MUSIC__VOLUME_STEPS.rbegin(), MUSIC__VOLUME_STEPS.rend(),
+                                  [volume](float step) { return step < volume - MUSIC__STEP_TOLERANCE; });
+        if (below != MUSIC__VOLUME_STEPS.rend()) volume = *below;
+    }
+    AudioManager::Instance()->PlayGeneralSound(AudioManager::Sound_general_ButtonClick, false);
+    if (volume == general.musicVolume) return;
+    general.musicVolume = volume;
+    AudioManager::Instance()->OnMusicVolumeChanged();
+    eng::Log::Message("Music volume: " + std::to_string(int(std::lround(volume * 100))) + "%");
+    ShowSettings();
+    GameManagerScript::Instance()->SavePlayerSettings();
+}
+
+void GameMenuCanvasScript::OnUILanguageButtonClick() {
+    AudioManager::Instance()->PlayGeneralSound(AudioManager::Sound_general_ButtonClick, false);
+    const std::string& folder = eng::Localization::Folder();
+    std::vector<std::string> languages = eng::Localization::Languages(folder);
+    if (languages.size() < 2) return;
+    auto current = std::find(languages.begin(), languages.end(), eng::Localization::Language());
+    size_t next = current == languages.end() ? 0 : size_t(current - languages.begin() + 1) % languages.size();
+    std::string error;
+    if (!eng::Localization::Load(folder, languages[next], &error)) {
+        eng::Log::Warning(error);
+        return;
+    }
+    eng::Log::Message("Language changed to: " + languages[next]);
+    GameManagerScript::Instance()->KeepLanguage(languages[next]);
+    ShowTextsInCurrentLanguage();
+    GameManagerScript::Instance()->SavePlayerSettings();
+}
+
+// The panel's labels name the current choices.
+void GameMenuCanvasScript::ShowSettings() {
+    const General& general = Progress();
+    mSoundButtonLabel->SetTerm(general.soundsEnabled ? TERM__SOUND_ON : TERM__SOUND_OFF);
+    auto nearest = std::min_element(MUSIC__VOLUME_STEPS.begin(), MUSIC__VOLUME_STEPS.end(), [&](float a, float b) {
+        return std::fabs(a - general.musicVolume) < std::fabs(b - general.musicVolume);
+    });
+    mMusicLevelLabel->SetTerm(TERM__MUSIC_LEVEL + std::to_string(nearest - MUSIC__VOLUME_STEPS.begin()));
+}
+
+// Every text on show comes from a term, in every scene and template loaded.
+void GameMenuCanvasScript::ShowTextsInCurrentLanguage() {
+    for (eng::TextLabel* label : eng::World::Current().FindComponents<eng::TextLabel>(true)) label->ShowTerm();
+    mSpeechBox1->ShowInCurrentLanguage();
+    mSpeechBox2->ShowInCurrentLanguage();
 }
 
 void GameMenuCanvasScript::OnAppIsPaused(bool pause) {

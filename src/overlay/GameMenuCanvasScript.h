@@ -1,6 +1,9 @@
 #pragma once
 // The in-game overlay: the pause button and panel, the back key, the good
 // and bad click markers, and the two speech boxes every screen borrows.
+#include <array>
+#include <string>
+
 #include "flow/AssetNeeds.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -20,6 +23,8 @@ public:
     eng::SceneObject* mPauseButton = nullptr;
     SpeechBoxManager* mSpeechBox1 = nullptr;
     SpeechBoxManager* mSpeechBox2 = nullptr;
+    eng::TextLabel* mSoundButtonLabel = nullptr;
+    eng::TextLabel* mMusicLevelLabel = nullptr;
 
     void Bind(eng::Fields& f) override;
     void OnCreate() override;
@@ -29,11 +34,27 @@ public:
     void OnUIPauseButtonPressed();
     void OnUIContinueGameButtonClick();
     void OnUIMainMenuButtonClick();
+    // The pause panel's settings: they act at once and are kept in the settings file.
+    void OnUISoundButtonClick();
+    void OnUIMusicDownButtonClick();
+    void OnUIMusicUpButtonClick();
+    void OnUILanguageButtonClick();
     void OnAppIsPaused(bool pause);
     void PauseButtonEnabled(bool bEnable);
     void ShowBadClickUI(eng::Vec2 location);
     void ShowGoodClickUI(eng::Vec2 location);
 
+    static inline const std::string TERM__SOUND_ON = "ui_sound_on";
+    static inline const std::string TERM__SOUND_OFF = "ui_sound_off";
+    // Followed by the step's index: "ui_music_0" (off) … "ui_music_4" (full).
+    static inline const std::string TERM__MUSIC_LEVEL = "ui_music_";
+    static inline const std::string TERM__LANGUAGE_BUTTON = "ui_language_button";
+    // Off, then a few steps up to full.
+    static constexpr std::array<float, 5> MUSIC__VOLUME_STEPS = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+
 private:
     void PlaceMarker(eng::UiImage& marker, eng::Vec2 location);
+    void StepMusicVolume(int direction);
+    void ShowSettings();
+    void ShowTextsInCurrentLanguage();
 };

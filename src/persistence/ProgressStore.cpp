@@ -4,15 +4,42 @@
 #include <string>
 
 #include "persistence/LocalStorage.h"
+#include "persistence/SmallFile.h"
 #include "platform/Log.h"
+
+namespace {
+// Why the save file that is there could not be read at start-up; while it
+// cannot, it may hold the player's progress and is never written over.
+std::string gUnreadSaveFile;
+
+bool SaveFileReadableAgain() {
+    try {
+        LocalStorage().ReadPlayerData();
+    } catch (const FileReadError& e) {
+        gUnreadSaveFile = e.what();
+        return false;
+    } catch (const std::exception&) {
+        // There and readable, if not as a save: bad content may be replaced.
+    }
+    gUnreadSaveFile.clear();
+    return true;
+}
+} // namespace
 
 void LoadProgress(PlayerDataVO& data, const std::function<void()>& onDataLoaded) {
     eng::Log::Message("Loading data");
     LocalStorage storage;
     storage.RemoveInterruptedSaves();
     std::string text;
+    gUnreadSaveFile.clear();
     try {
         text = storage.LoadPlayerData();
+    } catch (const FileReadError& e) {
+        gUnreadSaveFile = e.what();
+        eng::Log::Warning(std::string("Error loading data, using default data (") + e.what() +
+                          "); the save file is kept as it is until it can be read");
+        if (onDataLoaded) onDataLoaded();
+        return;
     } catch (const std::exception& e) {
         // A file that is there but cannot be read counts as unreadable content.
         eng::Log::Warning(std::string("Error loading data, using default data (") + e.what() + ")");
@@ -26,6 +53,11 @@ void LoadProgress(PlayerDataVO& data, const std::function<void()>& onDataLoaded)
 
 bool SaveProgress(const PlayerDataVO& data) {
     eng::Log::Message("Saving data");
+    if (!gUnreadSaveFile.empty() && !SaveFileReadableAgain()) {
+        eng::Log::Error("Save error: the save file could not be read (" + gUnreadSaveFile +
+                        "), so it is not written over");
+        return false;
+    }
     std::string text;
     try {
         text = data.ConvertToXMLStr();

@@ -61,11 +61,11 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
     FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw std::runtime_error("Cannot open " + path.filename().string() + ": " + Reason(errno));
+        throw FileReadError("Cannot open " + path.filename().string() + ": " + Reason(errno));
     }
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
-        throw std::runtime_error("Cannot read " + path.filename().string() + ": " + Reason(errno));
+        throw FileReadError("Cannot read " + path.filename().string() + ": " + Reason(errno));
     if (!S_ISREG(info.st_mode))
         throw std::runtime_error(path.filename().string() + " is not a regular file");
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
@@ -77,8 +77,7 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
         ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw std::runtime_error("Cannot read " + path.filename().string() + ": " +
-                                     Reason(errno));
+            throw FileReadError("Cannot read " + path.filename().string() + ": " + Reason(errno));
         }
         if (got == 0) break;
         text.append(buffer.data(), static_cast<size_t>(got));

@@ -5,13 +5,21 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The whole file; std::nullopt when it does not exist. Throws
-// std::runtime_error (with the reason) when it exists but cannot be read,
-// is not a regular file, or is larger than maxSize bytes.
+// A file that is there but could not be opened or read (permission denied,
+// an I/O error): unlike bad content, it may hold what the player saved.
+class FileReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file; std::nullopt when it does not exist. Throws FileReadError
+// when it exists but cannot be opened or read, std::runtime_error (with the
+// reason) when it is not a regular file or is larger than maxSize bytes.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t maxSize);
 
 // Writes `content` to a temporary file beside `path` (made with mode 0600;

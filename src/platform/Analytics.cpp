@@ -26,6 +26,10 @@ nlohmann::ordered_json Typed(const Value& v) {
         },
         v);
 }
+// Parameters may carry a file's bytes; a line is always valid JSON.
+std::string Dump(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 } // namespace
 
 void SetUserId(const std::string& id) { gUserId = id; }
@@ -35,13 +39,13 @@ void SetOutputFile(const std::string& path) { gOutput = path; }
 void LogEvent(const std::string& name, const Parameters& parameters) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (auto& [key, value] : parameters) params[key] = Typed(value);
-    Trace::Emit("analytics", {{"name", name}, {"user", gUserId}, {"params", nlohmann::json::parse(params.dump())}});
+    Trace::Emit("analytics", {{"name", name}, {"user", gUserId}, {"params", nlohmann::json::parse(Dump(params))}});
     if (gOutput.empty()) return;
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     nlohmann::ordered_json line = {{"time_ms", ms}, {"user", gUserId}, {"name", name}, {"params", params}};
     std::ofstream out(gOutput, std::ios::app);
-    out << line.dump() << '\n';
+    out << Dump(line) << '\n';
     if (!out) Log::Warning("Analytics event " + name + " could not be written to " + gOutput);
 }
 

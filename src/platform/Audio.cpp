@@ -17,6 +17,22 @@ namespace eng {
 
 namespace {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// What the decoder can play: integer PCM of 8 to 32 bits, 32- or 64-bit float
+// (or either as WAVE_FORMAT_EXTENSIBLE), at least one channel, a rate.
+bool PlayableWavFormat(const unsigned char* fmt, std::string& error) {
+    uint16_t format = U16(fmt), channels = U16(fmt + 2), bits = U16(fmt + 14);
+    uint32_t rate = U32(fmt + 4);
+    constexpr uint16_t PCM = 1, FLOAT = 3, EXTENSIBLE = 0xFFFE;
+    bool known = ((format == PCM || format == EXTENSIBLE) && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+                 (format == FLOAT && (bits == 32 || bits == 64));
+    if (channels == 0) error = "WAVE format without channels";
+    else if (rate == 0) error = "WAVE format with a sample rate of 0";
+    else if (!known)
+        error = "unknown WAVE sample format " + std::to_string(format) + " of " + std::to_string(bits) + " bits";
+    return error.empty();
+}
 
 bool WavDuration(const std::vector<unsigned char>& d, float& seconds, std::string& error) {
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
@@ -27,7 +43,10 @@ bool WavDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
     size_t pos = 12;
     while (pos + 8 <= d.size()) {
         uint32_t size = U32(&d[pos + 4]);
-        if (std::memcmp(&d[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= d.size()) byteRate = U32(&d[pos + 16]);
+        if (std::memcmp(&d[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= d.size()) {
+            if (!PlayableWavFormat(&d[pos + 8], error)) return false;
+            byteRate = U32(&d[pos + 16]);
+        }
         if (std::memcmp(&d[pos], "data", 4) == 0) {
             if (byteRate == 0) break;
             uint32_t available = uint32_t(std::min<size_t>(size, d.size() - pos - 8));
@@ -49,7 +68,12 @@ bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
         error = "no Vorbis header";
         return false;
     }
+    unsigned channels = *(it + 11);
     uint32_t rate = U32(&*(it + 12));
+    if (channels == 0) {
+        error = "Vorbis stream without channels";
+        return false;
+    }
     int64_t granule = -1;
     for (size_t pos = d.size() >= 27 ? d.size() - 27 : 0;; --pos) {
         if (std::memcmp(&d[pos], "OggS", 4) == 0) {

@@ -27,8 +27,46 @@ const char* LogLevelName(LogLevel level) {
     return "message";
 }
 
+namespace {
+// The length of the UTF-8 sequence at `i`, 0 when the bytes there are not one.
+size_t Utf8Length(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 && b >= 0xC2 ? 2 : (b >> 4) == 0xE ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) >> 6) != 0x2) return 0;
+    unsigned char second = byte(i + 1);
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0) || (b == 0xF0 && second < 0x90) ||
+        (b == 0xF4 && second >= 0x90))
+        return 0;
+    return n;
+}
+} // namespace
+
+std::string EscapeNonUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (size_t n = Utf8Length(text, i)) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        static const char HEX[] = "0123456789ABCDEF";
+        unsigned char b = static_cast<unsigned char>(text[i++]);
+        out += "\\x";
+        out += HEX[b >> 4];
+        out += HEX[b & 0xF];
+    }
+    return out;
+}
+
 namespace Log {
-void Write(LogLevel level, const std::string& text) {
+void Write(LogLevel level, const std::string& raw) {
+    // A file's bad bytes reach the log in messages; every sink gets valid UTF-8.
+    const std::string text = EscapeNonUtf8(raw);
     if (gEcho) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
     // A sink may add or remove sinks; iterate over a copy.
     auto sinks = Sinks();

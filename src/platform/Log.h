@@ -10,6 +10,9 @@ namespace eng {
 enum class LogLevel { Message, Warning, Error };
 const char* LogLevelName(LogLevel level);
 
+// The text with every byte that is not part of valid UTF-8 written as \xNN.
+std::string EscapeNonUtf8(const std::string& text);
+
 namespace Log {
 void Message(const std::string& text);
 void Warning(const std::string& text);

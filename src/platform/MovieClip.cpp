@@ -1,9 +1,10 @@
 #include "platform/MovieClip.h"
 
-#include <fstream>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AssetFile.h"
 #include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
@@ -28,14 +29,10 @@ const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* err
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         return fail("bad clip name '" + name + "'");
     std::string path = mFolder + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) return fail("clip file " + path + " is missing");
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("clip file " + path + " is not valid JSON: " + e.what());
-    }
+    std::string unread;
+    if (!ReadAssetJson(path, "clip", j, unread)) return fail(unread);
+    if (!j.is_object()) return fail("clip file " + path + " must hold a JSON object");
     auto def = std::make_unique<ClipDefinition>();
     def->name = name;
     try {
@@ -60,7 +57,11 @@ const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* err
     } catch (const nlohmann::json::exception& e) {
         return fail("clip file " + path + ": " + e.what());
     }
-    if (def->frameRate <= 0) return fail("clip file " + path + ": fps must be positive");
+    // Beyond a thousand frames a second a clip is a typo, and a frame step would count for ever.
+    if (!std::isfinite(def->frameRate) || def->frameRate <= 0 || def->frameRate > MAX_FRAME_RATE)
+        return fail("clip file " + path + ": fps must be a number above 0 and at most 1000, got " + j["fps"].dump());
+    if (!StaysInsideFolder(def->atlas))
+        return fail("clip file " + path + ": atlas \"" + def->atlas + "\" leaves the clips folder");
     auto* raw = def.get();
     mClips[name] = std::move(def);
     return raw;
@@ -179,8 +180,9 @@ float MovieClip::SequenceProgress() const {
 }
 
 void MovieClip::Advance(float deltaTime) {
-    if (!mPlaying || !mSequence || deltaTime <= 0) return;
-    mAccumulator += double(deltaTime) * mFrameRate;
+    if (!mPlaying || !mSequence || !(deltaTime > 0)) return;
+    // However long the frame, it advances at most a second's worth of frames at the highest rate.
+    mAccumulator = std::min(mAccumulator + double(deltaTime) * mFrameRate, double(MAX_FRAME_RATE));
     Ref<MovieClip> self(this);
     // One long frame may cross several frames and cycle ends: raise each in order.
     while (mPlaying && mAccumulator >= 1.0 - 1e-6) {

@@ -20,6 +20,9 @@ struct ClipSequence {
     int lastFrame = 0;
 };
 
+// The highest frame rate a clip file may give.
+inline constexpr float MAX_FRAME_RATE = 1000;
+
 // A clip as stored in assets/clips/<name>.json.
 struct ClipDefinition {
     std::string name;

@@ -18,16 +18,38 @@ struct HitCandidate {
     int sequence;
 };
 
-void CollectHits(SceneObject* object, Vec2 screen, int canvasRank, int& sequence, std::vector<HitCandidate>& out) {
+// Every receiver under the canvas; with a point, only those under it.
+void CollectHits(SceneObject* object, const Vec2* screen, int canvasRank, int& sequence,
+                 std::vector<HitCandidate>& out) {
     if (!object->ActiveSelf()) return;
     if (auto* image = object->GetComponent<UiImage>(); image && image->Enabled() && image->mReceivesTaps) {
         CanvasPlacement placement;
         Canvas* canvas = nullptr;
-        if (PlaceOnCanvas(*object, placement, &canvas) && placement.Contains(canvas->ScreenToCanvas(screen)))
+        if (PlaceOnCanvas(*object, placement, &canvas) &&
+            (!screen || placement.Contains(canvas->ScreenToCanvas(*screen))))
             out.push_back({object, canvasRank, sequence});
     }
     ++sequence;
     for (auto* child : object->Children()) CollectHits(child, screen, canvasRank, sequence, out);
+}
+
+std::vector<HitCandidate> Receivers(const World& world, const Vec2* screen) {
+    std::vector<HitCandidate> hits;
+    int sequence = 0;
+    for (auto* canvas : world.FindComponents<Canvas>()) {
+        if (!canvas->Enabled()) continue;
+        CollectHits(canvas->Owner(), screen, canvas->Rank(), sequence, hits);
+    }
+    return hits;
+}
+
+SceneObject* TopReceiverAt(const World& world, Vec2 screen) {
+    std::vector<HitCandidate> hits = Receivers(world, &screen);
+    if (hits.empty()) return nullptr;
+    auto top = std::max_element(hits.begin(), hits.end(), [](const HitCandidate& a, const HitCandidate& b) {
+        return a.canvasRank != b.canvasRank ? a.canvasRank < b.canvasRank : a.sequence < b.sequence;
+    });
+    return top->object;
 }
 
 // An object may carry several triggers; each gets the event. An object
@@ -49,19 +71,27 @@ SceneObject* HandlerOf(SceneObject* hit) {
 }
 } // namespace
 
-SceneObject* PointerRouter::HitTest(Vec2 screen) const {
-    std::vector<HitCandidate> hits;
-    int sequence = 0;
-    for (auto* canvas : mWorld.FindComponents<Canvas>()) {
-        if (!canvas->Enabled()) continue;
-        CollectHits(canvas->Owner(), screen, canvas->Rank(), sequence, hits);
-    }
-    if (hits.empty()) return nullptr;
-    auto top = std::max_element(hits.begin(), hits.end(), [](const HitCandidate& a, const HitCandidate& b) {
-        return a.canvasRank != b.canvasRank ? a.canvasRank < b.canvasRank : a.sequence < b.sequence;
-    });
-    return top->object;
+std::vector<UiImage*> TapReceivers(const World& world) {
+    std::vector<UiImage*> images;
+    for (auto& hit : Receivers(world, nullptr)) images.push_back(hit.object->GetComponent<UiImage>());
+    return images;
 }
+
+std::vector<UiImage*> OpenHotSpots(const World& world) {
+    std::vector<UiImage*> open;
+    for (auto& hit : Receivers(world, nullptr)) {
+        CanvasPlacement placement;
+        Canvas* canvas = nullptr;
+        if (!PlaceOnCanvas(*hit.object, placement, &canvas) || !HandlerOf(hit.object)) continue;
+        Vec2 a = placement.Min(), b = placement.Max();
+        Vec2 centre = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+        if (TopReceiverAt(world, centre) == hit.object)
+            open.push_back(hit.object->GetComponent<UiImage>());
+    }
+    return open;
+}
+
+SceneObject* PointerRouter::HitTest(Vec2 screen) const { return TopReceiverAt(mWorld, screen); }
 
 void PointerRouter::Dispatch(const std::vector<PointerAction>& actions) {
     for (auto& action : actions) {

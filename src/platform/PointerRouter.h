@@ -11,7 +11,16 @@
 namespace eng {
 
 class SceneObject;
+class UiImage;
 class World;
+
+// The images that take taps at this moment (active, enabled, receiving taps,
+// on an enabled canvas), in hit-test order. The F1 overlay outlines exactly
+// these; the random player taps among them.
+std::vector<UiImage*> TapReceivers(const World& world);
+// Those of them that a tap at their centre reaches (nothing covers it) and
+// that something handles: a pointer trigger or a button on them or above.
+std::vector<UiImage*> OpenHotSpots(const World& world);
 
 class PointerRouter {
 public:

@@ -1,5 +1,6 @@
 #include "platform/PropertyReader.h"
 
+#include "platform/AssetFile.h"
 #include "platform/SceneBuilder.h"
 
 namespace eng {
@@ -42,6 +43,13 @@ void PropertyReader::String(const char* key, std::string& out) {
     if (!Has(key)) return;
     if (!mJson[key].is_string()) return Bad(key, "a string");
     out = mJson[key].get<std::string>();
+}
+
+void PropertyReader::Picture(const char* key, std::string& out) {
+    std::string path = out;
+    String(key, path);
+    if (!StaysInsideFolder(path)) return Fail("picture \"" + path + "\" leaves the asset folder");
+    out = path;
 }
 
 void PropertyReader::Vector2(const char* key, Vec2& out) {

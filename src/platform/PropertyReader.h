@@ -33,6 +33,8 @@ public:
     void Int(const char* key, int& out);
     void Bool(const char* key, bool& out);
     void String(const char* key, std::string& out);
+    // A picture's path in the asset folder, refused when it leads out of it.
+    void Picture(const char* key, std::string& out);
     void Vector2(const char* key, Vec2& out);
     void Vector3(const char* key, Vec3& out, bool scalarAllowed = false);
     void Colour(const char* key, Color& out);

@@ -39,13 +39,17 @@ void SceneBuilder::Fail(const std::string& where, const std::string& what) {
 }
 
 SceneObject* SceneBuilder::Build(const nlohmann::json& object, SceneObject* parent, int sceneId) {
-    SceneObject* root = BuildObject(object, parent, sceneId, parent ? parent->Path() : "");
+    SceneObject* root = BuildObject(object, parent, sceneId, parent ? parent->Path() : "", 1);
     if (root) mRoots.push_back(root);
     return root;
 }
 
 SceneObject* SceneBuilder::BuildObject(const nlohmann::json& j, SceneObject* parent, int sceneId,
-                                       const std::string& parentPath) {
+                                       const std::string& parentPath, int depth) {
+    if (depth > MAX_OBJECT_DEPTH) {
+        Fail("under '" + parentPath + "'", "objects nest deeper than " + std::to_string(MAX_OBJECT_DEPTH) + " levels");
+        return nullptr;
+    }
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
         Fail("under '" + parentPath + "'", "an object needs a \"name\" string, got " + j.dump().substr(0, 80));
         return nullptr;
@@ -86,7 +90,7 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& j, SceneObject* par
         if (p.Has("children")) {
             if (!j["children"].is_array()) errors.push_back("object '" + path + "': \"children\" must be a list");
             else
-                for (auto& c : j["children"]) BuildObject(c, object, sceneId, path);
+                for (auto& c : j["children"]) BuildObject(c, object, sceneId, path, depth + 1);
         }
     }
     for (auto& e : errors) mErrors.push_back(mSource + ", " + e);

@@ -42,7 +42,10 @@ public:
     const std::vector<SceneObject*>& Roots() const { return mRoots; }
 
 private:
-    SceneObject* BuildObject(const nlohmann::json& object, SceneObject* parent, int sceneId, const std::string& path);
+    // Far deeper than any real scene; a deeper one is refused, not walked.
+    static constexpr int MAX_OBJECT_DEPTH = 40;
+    SceneObject* BuildObject(const nlohmann::json& object, SceneObject* parent, int sceneId, const std::string& path,
+                             int depth);
     void BuildComponent(SceneObject& owner, const nlohmann::json& component, const std::string& path);
     void Fail(const std::string& where, const std::string& what);
     void DestroyBuilt();

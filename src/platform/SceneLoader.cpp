@@ -1,7 +1,6 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
-
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SceneObject.h"
@@ -21,17 +20,7 @@ SceneLoader::SceneLoader(World& world, std::filesystem::path assets) : mWorld(wo
 
 bool SceneLoader::ReadDescription(const std::filesystem::path& file, const std::string& what, nlohmann::json& out,
                                   std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = what + " file " + file.string() + " is missing";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = what + " file " + file.string() + " is not valid JSON: " + e.what();
-        return false;
-    }
+    if (!ReadAssetJson(file, what, out, error)) return false;
     if (!out.is_object()) {
         error = what + " file " + file.string() + " must hold a JSON object";
         return false;
@@ -99,6 +88,9 @@ void SceneLoader::Perform(SceneLoad& load) {
     else if (ReadDescription(file, "scene", description, error) &&
              (!description.contains("objects") || !description["objects"].is_array()))
         error = "scene file " + file.string() + " has no \"objects\" list";
+    else if (description.contains("buildIndex") && !description["buildIndex"].is_number_integer())
+        error = "scene file " + file.string() + ": \"buildIndex\" must be a whole number, got " +
+                description["buildIndex"].dump();
     int sceneId = mNextSceneId++;
     SceneBuilder builder(mWorld, "scene " + load.sceneName);
     if (error.empty()) {
@@ -123,7 +115,7 @@ void SceneLoader::Perform(SceneLoad& load) {
         mWorld.DestroyNow(root);
     }
     mActiveScene = load.sceneName;
-    mActiveBuildIndex = description.value("buildIndex", 0);
+    mActiveBuildIndex = description.contains("buildIndex") ? description["buildIndex"].get<int>() : 0;
     mActiveSceneId = sceneId;
     builder.Create();
     load.isDone = true;

@@ -101,7 +101,7 @@ void UiImage::ReadProperties(PropertyReader& p) {
     RectTransform::Ensure(*Owner());
     p.Colour("color", mColor);
     p.Bool("taps", mReceivesTaps);
-    p.String("sprite", mSprite);
+    p.Picture("sprite", mSprite);
 }
 
 void TextLabel::ReadProperties(PropertyReader& p) {
@@ -109,7 +109,7 @@ void TextLabel::ReadProperties(PropertyReader& p) {
     // Resolved now, so that behaviours find the text when they are created.
     if (p.Has("term")) {
         p.String("term", mTerm);
-        if (!mTerm.empty()) mText = Localization::Get(mTerm);
+        ShowTerm();
     }
     p.Float("fontSize", mFontSize);
     p.Float("minFontSize", mMinFontSize);
@@ -127,6 +127,15 @@ void TextLabel::ReadProperties(PropertyReader& p) {
     if (!mWorldSpace) RectTransform::Ensure(*Owner());
 }
 
+void TextLabel::SetTerm(std::string term) {
+    mTerm = std::move(term);
+    ShowTerm();
+}
+
+void TextLabel::ShowTerm() {
+    if (!mTerm.empty()) mText = Localization::Get(mTerm);
+}
+
 float TextLabel::PreferredWidth() const {
     if (!World::Exists()) return 0;
     return World::Current().Text().Width(mText, mFontSize);
@@ -142,7 +151,7 @@ float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
 }
 
 void SpriteImage::ReadProperties(PropertyReader& p) {
-    p.String("sprite", mSprite);
+    p.Picture("sprite", mSprite);
     p.String("label", mLabel);
     p.Vector2("size", mSize);
     p.Int("drawOrder", mDrawOrder);

@@ -70,7 +70,7 @@ class TextLabel : public Component, public Colored {
     ENG_COMPONENT(TextLabel)
 public:
     std::string mText;
-    std::string mTerm;         // localisation term; sets the text as the scene is built
+    std::string mTerm;         // localisation term the text shows, if any
     float mFontSize = 40;      // canvas units (world units × 100 in world space)
     float mMinFontSize = 10;
     bool mAutoSize = false;    // shrink the font to fit the rectangle
@@ -81,7 +81,14 @@ public:
     Color mColor{0, 0, 0, 1};
 
     const std::string& Text() const { return mText; }
-    void SetText(std::string text) { mText = std::move(text); }
+    // A text of its own: the label no longer shows a term.
+    void SetText(std::string text) {
+        mText = std::move(text);
+        mTerm.clear();
+    }
+    // The term's text in the current language; ShowTerm again redraws it after a change of language.
+    void SetTerm(std::string term);
+    void ShowTerm();
     bool AutoSize() const { return mAutoSize; }
     void SetAutoSize(bool on) { mAutoSize = on; }
     // Width of the text at its font size, unwrapped (canvas units).

@@ -10,7 +10,7 @@
 #include "platform/World.h"
 
 namespace {
-const std::string BACKGROUND_MUSIC = "background_music";
+const std::string& BACKGROUND_MUSIC = AudioManager::Music_background_music;
 const std::string GENERAL_FOLDER = "General";
 } // namespace
 
@@ -119,9 +119,11 @@ void AudioManager::PlayBackgroundMusicScreen(int screenIndex, float volume, bool
     if (!clip) return;
     const General& settings = Settings();
     backgroundMusicChannel->SetClip(clip);
+    mMusicVolumeFactor = volume;
     backgroundMusicChannel->SetVolume(settings.musicVolume * volume);
     backgroundMusicChannel->SetLoop(loop);
     if (settings.soundsEnabled) backgroundMusicChannel->Play();
+    else mMusicHeldBySoundsOff = true;
 }
 
 void AudioManager::SwitchBackgroundMusic(const std::string& newMusicResrouceName) {
@@ -139,6 +141,7 @@ void AudioManager::SwitchBackgroundMusic(const std::string& newMusicResrouceName
 }
 
 void AudioManager::BackgroundMusicVolumeChange(float toVolume, float effectTime) {
+    mMusicVolumeFactor = toVolume;
     float target = Settings().musicVolume * toVolume;
     if (effectTime == 0)
         backgroundMusicChannel->SetVolume(target);
@@ -154,10 +157,36 @@ float AudioManager::GetBackgroundMusicVolume() const {
 
 bool AudioManager::IsBackgroundMusicPlaying() const { return backgroundMusicChannel->IsPlaying(); }
 
-void AudioManager::StopBackgroundMusic() { backgroundMusicChannel->Stop(); }
+void AudioManager::StopBackgroundMusic() {
+    mMusicHeldBySoundsOff = false;
+    backgroundMusicChannel->Stop();
+}
 
 void AudioManager::ContinueBackgroundMusicScreen() {
     if (Settings().soundsEnabled) backgroundMusicChannel->Play();
+    else mMusicHeldBySoundsOff = true;
+}
+
+void AudioManager::OnSoundsEnabledChanged() {
+    if (!Settings().soundsEnabled) {
+        StopAllSound();
+        if (backgroundMusicChannel->IsPlaying()) {
+            backgroundMusicChannel->Pause();
+            mMusicHeldBySoundsOff = true;
+        }
+        return;
+    }
+    if (!mMusicHeldBySoundsOff) return;
+    mMusicHeldBySoundsOff = false;
+    // Held where it was, or given its clip while the sound was off.
+    if (backgroundMusicChannel->IsPaused()) backgroundMusicChannel->Resume();
+    else backgroundMusicChannel->Play();
+}
+
+void AudioManager::OnMusicVolumeChanged() {
+    // A fade under way would carry on towards a target made with the old setting.
+    eng::Tween::KillAll(backgroundMusicChannel->InstanceId());
+    backgroundMusicChannel->SetVolume(Settings().musicVolume * mMusicVolumeFactor);
 }
 
 // ---- Sound channels ----
@@ -211,6 +240,8 @@ void AudioManager::PlaySound3(const std::string& sound, bool loop, float delay, 
 // Not stopped by a stop of the channel: it plays whatever clip the channel holds when the wait ends.
 eng::Routine AudioManager::PlayDelayed(eng::AudioChannel* channel, float delay) {
     co_await eng::Wait(delay);
+    // The sound may have been switched off while it waited.
+    if (!Settings().soundsEnabled) co_return;
     channel->SetVolume(Settings().soundsVolume);
     channel->Play();
 }

@@ -27,6 +27,7 @@ public:
     static inline const std::string Sound_splash_break_sound = "00SplashPlay";
     static inline const std::string Sound_splash_intro = "IntroAnimation";
     static inline const std::string Sound_splash_Thunder = "Thunder";
+    static inline const std::string Music_background_music = "background_music";
     static inline const std::string Music_page01_background_music2 = "background_music2";
     static inline const std::string Music_page01_background_music3 = "background_music3";
     static inline const std::string Sound_page01_C_Put_Ball = "C_Put_Ball";
@@ -109,6 +110,12 @@ public:
     void StopBackgroundMusic();
     void ContinueBackgroundMusicScreen();
 
+    // The player's settings changed (the pause panel): switching sound off
+    // stops the effects and holds the music, switching it on lets the music
+    // go on; a new music volume applies to the music at once.
+    void OnSoundsEnabledChanged();
+    void OnMusicVolumeChanged();
+
     // Sound channels: general, 1, 2 and 3.
     void PlayGeneralSound(const std::string& sound, bool loop = false);
     void PlaySound(const std::string& sound);
@@ -161,4 +168,8 @@ private:
     // The engine unloads whole folders: a folder whose music played on into
     // the next screen stays loaded until a later switch lets the music go.
     std::vector<std::string> mMusicKeptFolders;
+    // The screen's own factor of the music volume, before the player's setting.
+    float mMusicVolumeFactor = 1.0f;
+    // Music that would be playing but for the sound being off.
+    bool mMusicHeldBySoundsOff = false;
 };

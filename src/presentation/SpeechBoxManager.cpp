@@ -4,7 +4,6 @@
 
 #include "core/GeneralUtilsScript.h"
 #include "platform/Fields.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
@@ -51,7 +50,7 @@ void SpeechBoxManager::ProcessQueueNextItem() {
     }
     eng::Log::Message("Speech queue size is " + std::to_string(mSpeechBubbleTexts.size()));
     const SpeechBubbleTextVO& head = mSpeechBubbleTexts.front();
-    mSpeechBoxText->SetText(eng::Localization::Get(head.speechText));
+    mSpeechBoxText->SetTerm(head.speechText);
     mSpeechTextState = State::WaitForActivate;
     mSpeechStateCounter = head.startDelay;
 }
@@ -99,25 +98,43 @@ void SpeechBoxManager::Update() {
 // hence a frame end between measuring, sizing and showing.
 eng::Routine SpeechBoxManager::SetSpeechSize() {
     co_await eng::EndOfFrame();
-
-    float boxWidth = mSpeechBoxText->PreferredWidth() + SPEECH_BOX__TEXT_PADDING;
-    if (boxWidth > mMaxWidth) {
-        boxWidth = mMaxWidth;
-        mSpeechBoxText->SetAutoSize(true);
-    } else {
-        mSpeechBoxText->SetAutoSize(false);
-    }
+    float boxWidth = FitTextWidth();
     co_await eng::EndOfFrame();
-
-    if (eng::RectTransform* imageRect = ImageRect()) {
-        imageRect->SetSize({boxWidth, imageRect->Size().y});
-        if (auto* textRect = mSpeechBoxText->Owner()->GetComponent<eng::RectTransform>())
-            textRect->SetSize(imageRect->Size());
-    }
+    SetBoxWidth(boxWidth);
     co_await eng::EndOfFrame();
 
     eng::Tween::Alpha(*mSpeechBoxImage, 1.0f, mTextFadeTime);
     eng::Tween::Alpha(*mSpeechBoxText, 1.0f, mTextFadeTime);
+}
+
+eng::Routine SpeechBoxManager::ResizeSpeech() {
+    co_await eng::EndOfFrame();
+    float boxWidth = FitTextWidth();
+    co_await eng::EndOfFrame();
+    SetBoxWidth(boxWidth);
+}
+
+float SpeechBoxManager::FitTextWidth() {
+    float boxWidth = mSpeechBoxText->PreferredWidth() + SPEECH_BOX__TEXT_PADDING;
+    bool tooWide = boxWidth > mMaxWidth;
+    mSpeechBoxText->SetAutoSize(tooWide);
+    return tooWide ? mMaxWidth : boxWidth;
+}
+
+void SpeechBoxManager::SetBoxWidth(float boxWidth) {
+    eng::RectTransform* imageRect = ImageRect();
+    if (!imageRect) return;
+    imageRect->SetSize({boxWidth, imageRect->Size().y});
+    if (auto* textRect = mSpeechBoxText->Owner()->GetComponent<eng::RectTransform>())
+        textRect->SetSize(imageRect->Size());
+}
+
+void SpeechBoxManager::ShowInCurrentLanguage() {
+    mSpeechBoxText->ShowTerm();
+    // A line still waiting is sized when it appears; one on screen is sized again now.
+    if (mSpeechTextState != State::FadeIn && mSpeechTextState != State::Shown) return;
+    mResizeSpeechRoutine.Stop();
+    mResizeSpeechRoutine = StartRoutine(ResizeSpeech());
 }
 
 void SpeechBoxManager::OnUISpeechClick() {
@@ -176,6 +193,8 @@ eng::RectTransform* SpeechBoxManager::ImageRect() const {
 void SpeechBoxManager::StopFades() {
     mSetSpeechSizeRoutine.Stop();
     mSetSpeechSizeRoutine = {};
+    mResizeSpeechRoutine.Stop();
+    mResizeSpeechRoutine = {};
     eng::Tween::KillAll(mSpeechBoxImage->ColorTargetId());
     eng::Tween::KillAll(mSpeechBoxText->ColorTargetId());
 }

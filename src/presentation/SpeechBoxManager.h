@@ -48,6 +48,8 @@ public:
     void SetPosition(eng::Vec2 newPosition);
     // Left: hangs from the middle of its left edge and widens to the right.
     void ChooseHorizontalAnchore(bool isLeft);
+    // After a change of language: the line's new text, and its box sized by the new width.
+    void ShowInCurrentLanguage();
 
     SpeechTextStateEnum SpeechTextState() const { return mSpeechTextState; }
     const std::vector<SpeechBubbleTextVO>& SpeechBubbleTexts() const { return mSpeechBubbleTexts; }
@@ -58,6 +60,10 @@ private:
 
     void ProcessQueueNextItem();
     eng::Routine SetSpeechSize();
+    eng::Routine ResizeSpeech();
+    // The box width the text needs, capped at the maximum (the text then shrinks to fit).
+    float FitTextWidth();
+    void SetBoxWidth(float boxWidth);
     eng::RectTransform* ImageRect() const;
     void StopFades();
     void MakeTransparent();
@@ -70,4 +76,5 @@ private:
     std::vector<SpeechBubbleTextVO> mSpeechBubbleTexts;
     float mMaxWidth = 2000;
     eng::RoutineHandle mSetSpeechSizeRoutine;
+    eng::RoutineHandle mResizeSpeechRoutine;
 };

@@ -1,6 +1,7 @@
 #include "platform/script/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,7 +13,12 @@ namespace {
 bool ToFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    // "inf" and "nan" parse too; a script never means them.
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool HotspotNumber(const std::string& s, float& out) {
+    return ToFloat(s, out) && out >= 0 && out <= 1e6f && out == std::floor(out);
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -31,6 +37,7 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         {"pause", {ScriptCommand::Pause, 0}},     {"resume", {ScriptCommand::Resume, 0}},
         {"wait-log", {ScriptCommand::WaitLog, 2}}, {"restart", {ScriptCommand::Restart, 0}},
         {"quit", {ScriptCommand::Quit, 0}},       {"screenshot", {ScriptCommand::Screenshot, 1}},
+        {"tap-hotspot", {ScriptCommand::TapHotspot, 1}}, {"drag-hotspot", {ScriptCommand::DragHotspot, 4}},
     };
     out.file = file;
     out.commands.clear();
@@ -79,12 +86,18 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             if (!number_at(1, c.x) || !number_at(2, c.y)) return fail("bad position");
             break;
         case ScriptCommand::Drag:
+        case ScriptCommand::DragHotspot:
             c.name = words[1];
+            if (c.kind == ScriptCommand::DragHotspot && !HotspotNumber(words[1], c.value))
+                return fail("bad hot spot number '" + words[1] + "'");
             if (!number_at(2, c.x) || !number_at(3, c.y) || !number_at(4, c.seconds) || c.seconds < 0)
                 return fail("bad drag distance or time");
             break;
         case ScriptCommand::Shake:
             if (!number_at(1, c.value) || c.value < 0) return fail("bad shake strength '" + words[1] + "'");
+            break;
+        case ScriptCommand::TapHotspot:
+            if (!HotspotNumber(words[1], c.value)) return fail("bad hot spot number '" + words[1] + "'");
             break;
         default: break;
         }

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
+#include "platform/PointerRouter.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -45,9 +46,14 @@ bool ScriptRunner::PointOf(const std::string& name, float& x, float& y, std::str
         error = "no object named '" + name + "'";
         return false;
     }
+    return PointOf(*object, x, y, error);
+}
+
+bool ScriptRunner::PointOf(SceneObject& object, float& x, float& y, std::string& error) {
+    World& world = *mHost.GetWorld();
     CanvasPlacement placement;
     Canvas* canvas = nullptr;
-    if (PlaceOnCanvas(*object, placement, &canvas)) {
+    if (PlaceOnCanvas(object, placement, &canvas)) {
         Vec2 a = placement.Min(), b = placement.Max();
         Vec2 screen = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
         x = screen.x;
@@ -55,13 +61,27 @@ bool ScriptRunner::PointOf(const std::string& name, float& x, float& y, std::str
         return true;
     }
     if (Camera* camera = world.MainCamera()) {
-        Vec2 screen = camera->WorldToScreen(object->Position());
+        Vec2 screen = camera->WorldToScreen(object.Position());
         x = screen.x;
         y = screen.y;
         return true;
     }
-    error = "object '" + name + "' is neither on a canvas nor seen by a camera";
+    error = "object '" + object.Name() + "' is neither on a canvas nor seen by a camera";
     return false;
+}
+
+bool ScriptRunner::HotspotPoint(uint32_t number, float& x, float& y) {
+    World& world = *mHost.GetWorld();
+    // The trace tells which hot spots a tap could reach, so a checker sees a page that takes none.
+    std::vector<UiImage*> receivers = TapReceivers(world);
+    nlohmann::json open = nlohmann::json::array();
+    for (UiImage* image : OpenHotSpots(world)) open.push_back(image->Owner()->Name());
+    SceneObject* target = receivers.empty() ? nullptr : receivers[number % receivers.size()]->Owner();
+    mTrace.Write("hotspots", {{"count", receivers.size()},
+                              {"open", open},
+                              {"target", target ? nlohmann::json(target->Name()) : nlohmann::json()}});
+    std::string error;
+    return target && PointOf(*target, x, y, error);
 }
 
 void ScriptRunner::QueuePointer(int kind, float x, float y) {
@@ -92,10 +112,27 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
         Step();
         return true;
     }
-    case ScriptCommand::Drag: {
+    case ScriptCommand::TapHotspot: {
+        float x = 0, y = 0;
+        if (HotspotPoint(uint32_t(c.value), x, y)) {
+            QueuePointer(PointerAction::Down, x, y);
+            QueuePointer(PointerAction::Up, x, y);
+        }
+        Step();
+        return true;
+    }
+    case ScriptCommand::Drag:
+    case ScriptCommand::DragHotspot: {
         float x = 0, y = 0;
         std::string error;
-        if (!PointOf(c.name, x, y, error)) return Fail(script, c, error);
+        if (c.kind == ScriptCommand::DragHotspot) {
+            if (!HotspotPoint(uint32_t(c.value), x, y)) {
+                Step();
+                return true;
+            }
+        } else if (!PointOf(c.name, x, y, error)) {
+            return Fail(script, c, error);
+        }
         Vec2 delta = ReferenceToScreen(*world, {c.x, c.y});
         int frames = std::max(1, int(std::lround(c.seconds * 60.0f)));
         QueuePointer(PointerAction::Down, x, y);

@@ -7,8 +7,9 @@
 #include "platform/script/TraceWriter.h"
 
 namespace eng {
+class SceneObject;
 class World;
-}
+} // namespace eng
 
 namespace eng::script {
 
@@ -45,6 +46,9 @@ private:
     bool Fail(const Script& script, const ScriptCommand& c, const std::string& what);
     bool Execute(const Script& script, const ScriptCommand& c);
     bool PointOf(const std::string& name, float& x, float& y, std::string& error);
+    bool PointOf(SceneObject& object, float& x, float& y, std::string& error);
+    // Traces the hot spots a tap could reach now; the centre of receiver `number`, if any.
+    bool HotspotPoint(uint32_t number, float& x, float& y);
     void QueuePointer(int kind, float x, float y);
 
     GameHost& mHost;

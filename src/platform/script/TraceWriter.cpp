@@ -27,7 +27,8 @@ void TraceWriter::Write(const std::string& type, const nlohmann::json& fields) {
     line["t"] = std::round(mTime * 1000.0) / 1000.0;
     line["type"] = type;
     for (auto& [key, value] : fields.items()) line[key] = value;
-    mOut << line.dump() << '\n';
+    // Names from a script may hold any bytes; the trace stays valid JSON.
+    mOut << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     mOut.flush();
 }
 

@@ -81,6 +81,10 @@ InputFrame SdlInput::Poll(SDL_Window* window, Vec2 pixels, Input* input) {
                 frame.shake = true;
             } else if (e.key.keysym.scancode == OVERLAY_KEY) {
                 frame.toggleOverlay = true;
+            } else if (e.key.keysym.scancode == FULLSCREEN_KEY ||
+                       ((e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+                        (e.key.keysym.mod & KMOD_ALT))) {
+                frame.toggleFullscreen = true;
             }
             break;
         case SDL_WINDOWEVENT:

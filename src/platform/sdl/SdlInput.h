@@ -19,6 +19,7 @@ struct InputFrame {
     bool toggleOverlay = false;  // F1
     bool shake = false;          // S
     bool resized = false;
+    bool toggleFullscreen = false;  // F11, Alt+Enter
     std::optional<bool> appActive;  // set when focus, minimising or backgrounding changed it
 };
 
@@ -26,6 +27,7 @@ class SdlInput {
 public:
     static constexpr SDL_Scancode SHAKE_KEY = SDL_SCANCODE_S;
     static constexpr SDL_Scancode OVERLAY_KEY = SDL_SCANCODE_F1;
+    static constexpr SDL_Scancode FULLSCREEN_KEY = SDL_SCANCODE_F11;
 
     // With `sensors`, opens the first accelerometer there is.
     explicit SdlInput(bool sensors);

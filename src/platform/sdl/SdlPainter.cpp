@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
+#include "platform/PointerRouter.h"
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -72,7 +73,7 @@ Vec2 SdlPainter::Placement::Apply(Vec2 p) const {
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, SdlFont& font)
-    : mRenderer(renderer), mFont(font), mTexts(renderer, font) {
+    : mRenderer(renderer), mTexts(renderer, font) {
     mTexts.SetBeforeWipe([this] { Flush(); });
 }
 
@@ -500,25 +501,22 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path) {
 
 void SdlPainter::DrawDebugOverlay(const std::vector<std::string>& lines) {
     constexpr int NAME_PIXELS = 14, INFO_PIXELS = 18;
-    for (auto& layer : mLayers) {
-        if (!layer.canvas->Enabled()) continue;
-        for (auto& item : layer.items) {
-            if (item.kind != Kind::Image || !static_cast<UiImage*>(item.component)->mReceivesTaps) continue;
-            Placement p;
-            Box box{};
-            float k = 1;
-            // The rectangle that taps test, unturned.
-            if (!UiPlacement(*item.component->Owner(), false, p, box, k)) continue;
-            Unscale(p, box);
-            Outline(p, box, 2, TAP_OUTLINE);
-            const std::string& name = item.component->Owner()->Name();
-            if (auto* e = mTexts.Get(name, NAME_PIXELS, 0, TextAlignment::Left)) {
-                // Sizes taken before the next Get, which may move the entry.
-                Box tag{box.x0 + 2, box.y1 - 2 - float(e->height), box.x0 + 6 + float(e->width), box.y1 - 2};
-                Quad(p, tag, PANEL);
-                Text(p, {tag.x0 + 2, tag.y0, tag.x1, tag.y1}, name, NAME_PIXELS, 0, TextAlignment::Left, TAP_OUTLINE,
-                     false);
-            }
+    // The same list the pointer router tests taps against.
+    for (UiImage* image : TapReceivers(*mWorld)) {
+        Placement p;
+        Box box{};
+        float k = 1;
+        // The rectangle that taps test, unturned.
+        if (!UiPlacement(*image->Owner(), false, p, box, k)) continue;
+        Unscale(p, box);
+        Outline(p, box, 2, TAP_OUTLINE);
+        const std::string& name = image->Owner()->Name();
+        if (auto* e = mTexts.Get(name, NAME_PIXELS, 0, TextAlignment::Left)) {
+            // Sizes taken before the next Get, which may move the entry.
+            Box tag{box.x0 + 2, box.y1 - 2 - float(e->height), box.x0 + 6 + float(e->width), box.y1 - 2};
+            Quad(p, tag, PANEL);
+            Text(p, {tag.x0 + 2, tag.y0, tag.x1, tag.y1}, name, NAME_PIXELS, 0, TextAlignment::Left, TAP_OUTLINE,
+                 false);
         }
     }
     Placement screen;

@@ -113,7 +113,6 @@ private:
     static void Unscale(Placement& placement, Box& box);
 
     SDL_Renderer* mRenderer;
-    SdlFont& mFont;
     TextTextureCache mTexts;
     std::map<std::string, Image> mImages;  // by path; failed loads as empty entries
     Vec2 mScreen{};

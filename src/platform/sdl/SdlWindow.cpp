@@ -44,6 +44,19 @@ Vec2 SdlWindow::PixelSize() const {
     return {float(w), float(h)};
 }
 
+Vec2 SdlWindow::Size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    return {float(w), float(h)};
+}
+
+bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (fullscreen == IsFullscreen()) return;
+    SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 std::string SdlWindow::RendererName() const {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(mRenderer, &info) == 0 ? info.name : "unknown";

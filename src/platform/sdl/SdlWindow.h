@@ -28,6 +28,11 @@ public:
     SDL_Renderer* Renderer() const { return mRenderer; }
     // The drawable size in pixels (the game's screen size).
     Vec2 PixelSize() const;
+    // The window's size in screen points, as it is when not full screen.
+    Vec2 Size() const;
+    bool IsFullscreen() const;
+    // Full screen on the desktop's own mode, or back to the window.
+    void SetFullscreen(bool fullscreen);
     std::string RendererName() const;
     bool HasVsync() const;
 

@@ -7,7 +7,6 @@
 #include "core/GeneralUtilsScript.h"
 #include "flow/ScreensManager.h"
 #include "platform/Fields.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
@@ -166,13 +165,13 @@ void MainScreenScript::OnStartScreen() {
     const General& progress = Progress();
     if (progress.GetLastSavedPageIndex() != 0) {
         eng::Log::Message("There is a saves page - show continue button");
-        mGoGameText->SetText(eng::Localization::Get(TERM__CONTINUE));
+        mGoGameText->SetTerm(TERM__CONTINUE);
         // At the very start of page 1 there is nothing worth resetting.
         if (progress.GetLastSavedPageIndex() == 1 && progress.GetLastSavedPageSectionIndex() == 0)
             mResetProgressButtonImage->Owner()->SetActive(false);
     } else {
         eng::Log::Message("There is not saves page - show play button");
-        mGoGameText->SetText(eng::Localization::Get(TERM__PLAY));
+        mGoGameText->SetTerm(TERM__PLAY);
         mResetProgressButtonImage->Owner()->SetActive(false);
     }
 }
@@ -329,7 +328,7 @@ void MainScreenScript::OnUIResetProgress() {
 }
 
 void MainScreenScript::OnSwitchToPlayTextFadeOutComplete() {
-    mGoGameText->SetText(eng::Localization::Get(TERM__PLAY));
+    mGoGameText->SetTerm(TERM__PLAY);
     Tween::Alpha(*mGoGameText, 1.0f, BUTTON_FADE);
 }
 

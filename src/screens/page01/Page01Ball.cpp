@@ -6,7 +6,6 @@
 #include "core/AppConfigurationScript.h"
 #include "core/Format.h"
 #include "core/GeneralUtilsScript.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
@@ -181,10 +180,10 @@ void Page01Script::EnterShowBallResults() {
     HideOnGoingAnimation();
     mBallText->SetColor(GeneralUtilsScript::GetColorTransparent(mBallText->GetColor()));
     if (mBallStateEnum == BallStateEnum::ShakedRegular) {
-        mBallText->SetText(eng::Localization::Get("page_01_ball_result_0"));
+        mBallText->SetTerm("page_01_ball_result_0");
         Say(mMainSpeechBoxManager, {{"page_01_G_02", 1, 2}, {"page_01_H_01", 1, 2}});
     } else {
-        mBallText->SetText(eng::Localization::Get("page_01_ball_result_1"));
+        mBallText->SetTerm("page_01_ball_result_1");
         Say(mMainSpeechBoxManager, {{"page_01_H_03", 1, 5}});
     }
     mShowBallResultCO = StartRoutine(ShowBallResultCO());

@@ -1,7 +1,6 @@
 // The tram on its route in panel 1, from station A to Adrian's stop E: its
 // timetable, the tram he misses while the puzzle is unsolved, and the wait
 // for it with his ticket before he boards.
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
@@ -55,7 +54,7 @@ void Page03Script::OnMissedTrainLeft() {
 }
 
 eng::Routine Page03Script::ShowBlackOverlayWaitingForTramCO() {
-    mBlackOverlayText->SetText(eng::Localization::Get("page_03_A_04"));
+    mBlackOverlayText->SetTerm("page_03_A_04");
     mBlackOverlayBK->mReceivesTaps = true;
     Show(mBlackOverlayBK);
     eng::Tween::Alpha(*mBlackOverlayBK, 0.8f, 0.8f);

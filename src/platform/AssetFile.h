@@ -1,0 +1,28 @@
+#pragma once
+// Reading the asset pack's files safely: whatever is at a path (nothing, a
+// folder, an unreadable file, text nested deeper than any asset, bad JSON),
+// the caller gets one sentence naming the file, never an exception.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+// Deeper than any scene, template or clip needs (a real scene nests about 20
+// levels); a deeper file is refused before anything walks it recursively.
+inline constexpr int MAX_JSON_DEPTH = 128;
+
+// The whole file; false with "<what> file PATH is missing | is a folder |
+// cannot be read: reason" in `error`.
+bool ReadAssetText(const std::filesystem::path& file, const std::string& what, std::string& out, std::string& error);
+
+// The file's JSON, also refused (with a sentence) when it is not valid JSON
+// or nests deeper than MAX_JSON_DEPTH.
+bool ReadAssetJson(const std::filesystem::path& file, const std::string& what, nlohmann::json& out, std::string& error);
+
+// A path an asset names (a picture, an atlas) that stays inside its folder:
+// relative, without "..".
+bool StaysInsideFolder(const std::string& relative);
+
+} // namespace eng

@@ -1,0 +1,279 @@
+// Broken asset packs: each case is one small mutation of a copy of the
+// bundled pack. Playing it ends with a message that names the file and what
+// is wrong, and exit status 2; `--check-assets` reports it on a "gap:" line.
+// Never an abort, a signal or a hang (every run is bounded by `timeout`).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct ShellRun {
+    int status = -1;
+    std::string output;
+};
+
+ShellRun Shell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = popen(("timeout 120 " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+json ReadJson(const fs::path& file) { return json::parse(std::ifstream(file)); }
+void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void WriteJson(const fs::path& file, const json& j) { WriteText(file, j.dump(1)); }
+
+void EditJson(const fs::path& file, const std::function<void(json&)>& edit) {
+    json j = ReadJson(file);
+    edit(j);
+    WriteJson(file, j);
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    WriteText(file, text);
+}
+
+void FileBecomesFolder(const fs::path& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+}
+
+// The first object (depth first) that has a component of `type`.
+json* FirstWith(json& object, const std::string& type) {
+    for (auto& c : object.value("components", json::array()))
+        if (c["type"] == type) return &object;
+    if (object.contains("children"))
+        for (auto& child : object["children"])
+            if (json* found = FirstWith(child, type)) return found;
+    return nullptr;
+}
+
+void SetOnFirstComponent(json& scene, const std::string& type, const std::string& key, const json& value) {
+    for (auto& root : scene["objects"])
+        if (json* object = FirstWith(root, type)) {
+            for (auto& c : (*object)["components"])
+                if (c["type"] == type) c[key] = value;
+            return;
+        }
+    FAIL() << "no " << type << " in the scene";
+}
+
+void RemoveRoot(json& scene, const std::string& name) {
+    auto& roots = scene["objects"];
+    for (auto it = roots.begin(); it != roots.end(); ++it)
+        if ((*it)["name"] == name) {
+            roots.erase(it);
+            return;
+        }
+    FAIL() << "no root object " << name;
+}
+
+// The clip that the first MovieClip of a scene plays.
+std::string FirstClipOf(const fs::path& scene) {
+    json j = ReadJson(scene);
+    for (auto& root : j["objects"])
+        if (json* object = FirstWith(root, "MovieClip"))
+            for (auto& c : (*object)["components"])
+                if (c["type"] == "MovieClip") return c["clip"];
+    return {};
+}
+
+// A WAV's "fmt " chunk: format code at +8, channels at +10, rate at +12, bits at +22.
+void PatchWav(const fs::path& file, size_t offset, std::initializer_list<unsigned char> bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::string head(64, '\0');
+    f.read(head.data(), 64);
+    size_t fmt = head.find("fmt ");
+    ASSERT_NE(fmt, std::string::npos);
+    f.clear();
+    f.seekp(std::streamoff(fmt + offset));
+    for (unsigned char b : bytes) f.put(char(b));
+}
+
+enum class Mode { Play, Check };
+
+struct Case {
+    const char* name;
+    Mode mode;
+    const char* scene;                                 // the first scene of a play
+    std::function<void(const fs::path& pack)> mutate;
+    const char* message;                               // on the error output, or on a gap line
+};
+
+const Case CASES[] = {
+    {"BuildIndexOfTheWrongType", Mode::Play, "Page1Scene",
+     [](const fs::path& p) { EditJson(p / "scenes/Page1Scene.json", [](json& j) { j["buildIndex"] = "one"; }); },
+     "Page1Scene.json: \"buildIndex\" must be a whole number, got \"one\""},
+    {"PropertyOfTheWrongType", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "taps", "yes"); });
+     },
+     "property \"taps\" must be true or false, got \"yes\""},
+    {"SceneIsAFolder", Mode::Play, "MainScreenScene",
+     [](const fs::path& p) { FileBecomesFolder(p / "scenes/MainScreenScene.json"); }, "MainScreenScene.json is a folder"},
+    {"TemplateIsAFolder", Mode::Play, "MainScreenScene",
+     [](const fs::path& p) { FileBecomesFolder(p / "templates/GameMenuCanvas.json"); }, "GameMenuCanvas.json is a folder"},
+    {"ClipIsAFolder", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         FileBecomesFolder(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"));
+     },
+     ".json is a folder"},
+    {"BytesThatAreNotUtf8", Mode::Play, "Page1Scene",
+     [](const fs::path& p) { Replace(p / "scenes/Page1Scene.json", "\"KickStart\"", "\"Kick\xff\xfeStart\""); },
+     "Page1Scene.json is not valid JSON"},
+    {"NumberBeyondADouble", Mode::Play, "Page1Scene",
+     [](const fs::path& p) { Replace(p / "scenes/Page1Scene.json", "\"buildIndex\": 1", "\"buildIndex\": 1e99999"); },
+     "Page1Scene.json is not valid JSON"},
+    {"NestingTwentyThousandLevelsDeep", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         std::string deep;
+         for (int i = 0; i < 20000; ++i) deep += R"({"name": "n", "children": [)";
+         for (int i = 0; i < 20000; ++i) deep += "]}";
+         Replace(p / "scenes/Page1Scene.json", "\"objects\": [", "\"objects\": [" + deep + ",");
+     },
+     "Page1Scene.json nests deeper than 128 levels"},
+    {"ObjectsNestedDeeperThanAnyScene", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) {
+             json deep = {{"name", "n"}};
+             for (int i = 0; i < 50; ++i) deep = {{"name", "n"}, {"children", json::array({deep})}};
+             j["objects"].push_back(deep);
+         });
+     },
+     "objects nest deeper than 40 levels"},
+    {"HugeFrameRate", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"), [](json& j) { j["fps"] = 1e20; });
+     },
+     "fps must be a number above 0 and at most 1000, got 1e+20"},
+    {"FrameRateOfZero", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"), [](json& j) { j["fps"] = 0; });
+     },
+     "fps must be a number above 0 and at most 1000, got 0"},
+    {"FrameRateThatIsNotANumber", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"), [](json& j) { j["fps"] = "fast"; });
+     },
+     "type must be number"},
+    {"PictureOutsideTheAssets", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "../../x"); });
+     },
+     "picture \"../../x\" leaves the asset folder"},
+    {"AtlasOutsideTheAssets", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["atlas"] = "../../etc/x.png"; });
+     },
+     "atlas \"../../etc/x.png\" leaves the clips folder"},
+
+    {"CheckFindsASceneThatIsAFolder", Mode::Check, "",
+     [](const fs::path& p) { FileBecomesFolder(p / "scenes/Page2Scene.json"); }, "Page2Scene.json is a folder"},
+    {"CheckFindsABuildIndexOfTheWrongType", Mode::Check, "",
+     [](const fs::path& p) { EditJson(p / "scenes/Page2Scene.json", [](json& j) { j["buildIndex"] = 2.5; }); },
+     "scene Page2Scene: \"buildIndex\" must be a whole number, got 2.5"},
+    {"CheckFindsALocalisationTableThatIsAFolder", Mode::Check, "",
+     [](const fs::path& p) { FileBecomesFolder(p / "localization/English.json"); }, "English.json is a folder"},
+    {"CheckFindsMissingBackgroundMusic", Mode::Check, "",
+     [](const fs::path& p) { fs::remove(p / "sounds/Page02/background_music.wav"); },
+     "scene Page2Scene: background music \"background_music\" is not in sounds/Page02"},
+    {"CheckFindsAMissingPicture", Mode::Check, "",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page2Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "nothing"); });
+     },
+     "picture \"nothing\" is not in"},
+    {"CheckFindsAMissingAtlas", Mode::Check, "",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page2Scene.json") + ".json"), [](json& j) {
+             j["atlas"] = "none.png";
+             j["frameWidth"] = 8;
+             j["frameHeight"] = 8;
+         });
+     },
+     "names the atlas \"none.png\", which is not in"},
+    {"CheckFindsASceneWithoutItsStartUpObject", Mode::Check, "",
+     [](const fs::path& p) { EditJson(p / "scenes/Page2Scene.json", [](json& j) { RemoveRoot(j, "KickStart"); }); },
+     "scene Page2Scene: has no start-up object"},
+    {"CheckFindsASceneWithoutACamera", Mode::Check, "",
+     [](const fs::path& p) { EditJson(p / "scenes/Page2Scene.json", [](json& j) { RemoveRoot(j, "Main Camera"); }); },
+     "scene Page2Scene: has no camera"},
+    {"CheckFindsASoundWithoutChannels", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 10, {0, 0}); },
+     "ButtonClick.wav: WAVE format without channels"},
+    {"CheckFindsASoundWithARateOfZero", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 12, {0, 0, 0, 0}); },
+     "ButtonClick.wav: WAVE format with a sample rate of 0"},
+    {"CheckFindsASoundOfAnUnknownFormat", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 8, {0x55, 0}); },
+     "ButtonClick.wav: unknown WAVE sample format 85"},
+    {"CheckFindsAPictureOutsideTheAssets", Mode::Check, "",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page2Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "/etc/x"); });
+     },
+     "picture \"/etc/x\" leaves the asset folder"},
+};
+
+class BrokenPack : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        mWork = fs::temp_directory_path() / ("adrian-broken-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(mWork);
+        fs::create_directories(mWork / "data");
+        fs::copy(ADRIAN_ASSETS, mWork / "pack", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(mWork); }
+    fs::path mWork;
+};
+
+TEST_P(BrokenPack, EndsWithAMessageNamingTheFile) {
+    const Case& c = GetParam();
+    c.mutate(mWork / "pack");
+    if (c.mode == Mode::Check) {
+        ShellRun run = Shell(std::string(ADRIAN_BINARY) + " --check-assets --assets '" + (mWork / "pack").string() + "'");
+        EXPECT_EQ(run.status, 1) << run.output;
+        bool found = false;
+        for (size_t at = run.output.find("gap: "); at != std::string::npos; at = run.output.find("gap: ", at + 1))
+            found = found || run.output.substr(at, run.output.find('\n', at) - at).find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << "no gap line with: " << c.message << "\n" << run.output;
+        return;
+    }
+    WriteText(mWork / "script.txt", "wait 2\n");
+    fs::path trace = mWork / "trace.jsonl";
+    ShellRun run = Shell(std::string(ADRIAN_BINARY) + " --headless --script '" + (mWork / "script.txt").string() +
+                    "' --trace '" + trace.string() + "' --data-dir '" + (mWork / "data").string() + "' --assets '" +
+                    (mWork / "pack").string() + "' --scene " + c.scene);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    // Whatever the file held, the trace the run wrote is JSON line by line.
+    std::ifstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(json::accept(line)) << line.substr(0, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mutations, BrokenPack, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+} // namespace
