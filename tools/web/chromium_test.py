@@ -302,12 +302,16 @@ def run_test(game, shots):
     game.then(lambda: game.click("UIPanel2"), adrian_idle)
     game.then(lambda: game.click("UIAndrianC"), adrian_idle)
     game.then(lambda: game.click("UIPanel2"), holding)
-    # Two brisk swipes shake the fortune ball; the second answers, and the
-    # ball goes on the table: the page's first checkpoint.
-    for _ in range(2):
+    # Brisk swipes shake the fortune ball until a fast shake answers and the
+    # ball goes on the table: the page's first checkpoint. A busy machine may
+    # measure a swipe as a regular shake; after four shakes every one is fast.
+    for _ in range(6):
         game.then(lambda: game.drag("UIPanel2", -1500, -800, 0.6), r"to:\sShowBallResults$")
         b.pump(0.6)
+        on_table = game.count(adrian_idle)
         game.then(lambda: game.click("UIPanel2"), holding + "|" + adrian_idle)
+        if game.count(adrian_idle) > on_table:
+            break
     check(True, "the first taps and swipes of page 1 are taken")
 
     saved = game.wait("stored save", lambda r: r["type"] == "save" and r.get("ok") and r.get("stored")
