@@ -31,13 +31,21 @@ eng::Routine WaitOnAndOn(float seconds) {
     for (;;) co_await eng::Wait(seconds);
 }
 
+eng::ClipSequence Sequence(std::string name, int firstFrame, int lastFrame) {
+    eng::ClipSequence sequence;
+    sequence.name = std::move(name);
+    sequence.firstFrame = firstFrame;
+    sequence.lastFrame = lastFrame;
+    return sequence;
+}
+
 // One world at a time: routines find their world through World::Current().
 class BusyWorld {
 public:
     explicit BusyWorld(int scale) {
         mClip.name = "Bench";
         mClip.frameRate = 25;
-        mClip.sequences = {{"Idle", 0, 24}, {"Walk", 25, 31}};
+        mClip.sequences = {Sequence("Idle", 0, 24), Sequence("Walk", 25, 31)};
         mClip.defaultSequence = "Idle";
         eng::WorldSettings settings{std::filesystem::temp_directory_path() / "adrian-bench-assets", {1920, 1080}};
         mWorld = std::make_unique<eng::World>(settings, mAudio, mText);

@@ -52,6 +52,18 @@ TEST(AssetCheck, ABrokenPackFailsAndNamesEveryGap) {
         "scene Page4Scene, object 'All/BossText': term \"fixture_boss_line\" has no English line",
         "scene Page4Scene: buildIndex is 2, the scene of screen 4",
         "scene Page4Scene: page object 'Page04' has no Canvas/BackgroundImage",
+        // Pictures that do not parse, a sheet's missing image and mixed durations, a pose and a caption.
+        "scene Page4Scene, object 'All/Board': picture \"broken.svg\" (",
+        "broken.svg) does not parse: ",
+        "scene Page4Scene, object 'All/Photo': picture \"notapng\" (",
+        "notapng.png) does not parse: not a PNG",
+        "scene Page4Scene, object 'All/Walker': clip FixtureSheet: its sheet fixture_sheet.json names the image "
+        "\"fixture_sheet.png\", which is not in",
+        "scene Page4Scene, object 'All/Walker': clip FixtureSheet: its sheet fixture_sheet.json mixes frame durations "
+        "(100 to 150 ms)",
+        "scene Page4Scene, object 'All/Poser': picture \"nopose.svg\" is not in",
+        "scene Page4Scene, object 'All/Poser': clip FixturePoser, sequence 'Walk': term \"fixture_walk_caption\" has no "
+        "English line",
         // The screens' needs: sequences, terms, sounds, missing scenes and templates.
         "scene Page4Scene (needed by Page04Script): clip FixtureOffice on 'All/MainGAF' has no sequence \"Text\"",
         "scene Page4Scene (needed by Page04Script): clip FixtureOffice on 'All/MainGAF' has no sequence \"Idle\"",

@@ -337,9 +337,9 @@ TEST_P(MainScreenSkip, SkippingEndsTheIntroductionOnceAndLeavesForPageOneASecond
         EXPECT_FLOAT_EQ(box->Owner()->Find("SpeechBoxImage")->GetComponent<eng::UiImage>()->GetColor().a, 0.0f);
     }
     EXPECT_FALSE(game.Get<eng::Button>("IntroSkipButton")->mInteractable);
-    // The intro music ends with the skip.
-    EXPECT_FALSE(game.Get<eng::AudioChannel>("soundsChannel2")->IsPlaying());
+    // The intro's sound ends with the skip; too late to skip, it runs on, as long as the introduction.
     bool routineStillRan = skipAt < 14.4 - FRAME;
+    EXPECT_EQ(game.Get<eng::AudioChannel>("soundsChannel2")->IsPlaying(), !routineStillRan);
     if (routineStillRan) {
         // The picture whitens for a second before page 1 is asked for.
         game.Play("wait 0.9\n");

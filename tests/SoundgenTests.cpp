@@ -143,11 +143,23 @@ TEST_P(SoundFileTest, IsMono16BitPcmAt22050Hz) {
     EXPECT_EQ(pcm.rate, PACK__RATE);
 }
 
+// Effects made for a longer use: the title's introduction runs 15.4 s from
+// its first picture to the play button.
+struct LongEffect {
+    const char* label;
+    double seconds;
+};
+const LongEffect LONG__EFFECTS[] = {{"Splash/IntroAnimation", 15.4}};
+
 TEST_P(SoundFileTest, LastsAsLongAsItsKindShould) {
     const Pcm pcm = ReadPcm(GetParam().Path());
     ASSERT_EQ(pcm.error, "") << GetParam().Path();
     const double sample = 1.0 / PACK__RATE;
-    if (GetParam().IsMusic()) {
+    auto long_ = std::find_if(std::begin(LONG__EFFECTS), std::end(LONG__EFFECTS),
+                              [&](const LongEffect& e) { return GetParam().Label() == e.label; });
+    if (long_ != std::end(LONG__EFFECTS)) {
+        EXPECT_NEAR(pcm.Seconds(), long_->seconds, sample);
+    } else if (GetParam().IsMusic()) {
         EXPECT_GE(pcm.Seconds(), 8.0);
         EXPECT_LE(pcm.Seconds(), 16.0);
     } else {
@@ -198,6 +210,38 @@ TEST_P(MusicLoopTest, JoinsItsStartWithoutAJumpOrAGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, MusicLoopTest, testing::ValuesIn(ListedMusic()), SoundTestName);
+
+// Walk sounds loop while Adrian walks: the beat from the last step to the
+// first one of the next time round is the beat between the steps.
+class WalkLoopTest : public testing::TestWithParam<ListedSound> {};
+
+TEST_P(WalkLoopTest, KeepsItsBeatAcrossTheLoop) {
+    const Pcm pcm = ReadPcm(GetParam().Path());
+    ASSERT_EQ(pcm.error, "") << GetParam().Path();
+    const auto& s = pcm.samples;
+    // A step starts where the sound passes a third of its peak after 50 ms below it.
+    const float peak = Peak(s);
+    const size_t quiet = PACK__RATE / 20;
+    std::vector<double> onsets;
+    size_t lastLoud = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(s[i]) <= peak / 3) continue;
+        if (onsets.empty() || i - lastLoud > quiet) onsets.push_back(double(i) / PACK__RATE);
+        lastLoud = i;
+    }
+    ASSERT_GE(onsets.size(), 2u);
+    const double beat = (onsets.back() - onsets.front()) / double(onsets.size() - 1);
+    for (size_t i = 1; i < onsets.size(); ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], beat, 0.005);
+    EXPECT_NEAR(pcm.Seconds() - onsets.back() + onsets.front(), beat, 0.005);
+}
+
+std::vector<ListedSound> ListedWalks() {
+    auto sounds = ListedSounds();
+    std::erase_if(sounds, [](const ListedSound& s) { return s.name.find("Walk") == std::string::npos; });
+    return sounds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, WalkLoopTest, testing::ValuesIn(ListedWalks()), SoundTestName);
 
 TEST(SoundPackTest, ListsEveryFolderTheGameLoadsWithMusicForEachScreen) {
     std::map<std::string, std::multiset<std::string>> folders;

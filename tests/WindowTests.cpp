@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -581,8 +582,10 @@ protected:
         SDL_Quit();
     }
 
-    void LoadScene(const std::string& scene) {
+    // `addFiles` may add to the pack before the scene is built.
+    void LoadScene(const std::string& scene, const std::function<void(const fs::path&)>& addFiles = {}) {
         fs::path assets = PrepareFixtureAssets(TempFolder("offscreen"));
+        if (addFiles) addFiles(assets);
         mWorld = std::make_unique<eng::World>(eng::WorldSettings{assets, {float(WIDTH), float(HEIGHT)}}, mSilence,
                                               *mMeasurer);
         std::string error;
@@ -637,6 +640,135 @@ TEST_F(OffscreenWindowTest, TheDebugOverlayOutlinesExactlyTheImagesThatTakeTaps)
         auto [x, y] = LeftEdgeOf(name);
         EXPECT_EQ(outlined.At(x, y), plain.At(x, y)) << name;
     }
+}
+
+// ---- Storyboard clips, artists' sheets and vector pictures ----
+
+const Rgb WALKER_RED = ByteColor(0.9f, 0.2f, 0.2f);
+const Rgb POSER_GREEN = ByteColor(0.2f, 0.8f, 0.3f);
+const Rgb SHEET_AMBER{240, 160, 0}, SHEET_CYAN{0, 200, 230}, SHEET_LIME{150, 230, 40};
+const Rgb SVG_BLUE{32, 96, 224};
+
+// At 50 pixels a unit (a 5.4 camera on 540 rows): a walker in an 8 × 2 strip
+// at the centre, a sheet clip at the lower left, two posers at the lower right.
+void WriteStoryPack(const fs::path& assets) {
+    using nlohmann::json;
+    auto write = [&](const fs::path& file, const json& j) { std::ofstream(assets / file) << j.dump(); };
+    write("clips/Walker.json",
+          {{"fps", 10}, {"size", {8, 2}}, {"figure", {1, 2}}, {"label", "Walker"}, {"color", {0.9, 0.2, 0.2, 1}},
+           {"places", {{"Left", {1, 0}}, {"Right", {7, 0}}}},
+           {"sequences", {{{"name", "Walk"}, {"first", 0}, {"last", 10}, {"from", "Left"}, {"to", "Right"}}}}});
+    write("clips/Poser.json",
+          {{"size", {2, 2}}, {"figure", {2, 2}}, {"color", {0.2, 0.8, 0.3, 1}}, {"places", {{"Mid", {1, 0}}}},
+           {"sequences", {{{"name", "Stand"}, {"first", 0}, {"last", 0}, {"at", "Mid"}, {"pose", "nothing.svg"}}}}});
+    write("clips/Dot.json", {{"size", {2, 2}},
+                             {"sequences", {{{"name", "Show"}, {"first", 0}, {"last", 0}, {"pose", "dot.svg"}}}}});
+    std::ofstream(assets / "images" / "dot.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10' fill='#2060e0'/></svg>";
+    // Frames of 8 × 8: amber; a cyan 4 × 2 strip trimmed from (2, 4); lime.
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 20, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    Fill(sheet, 0, 0, 8, 8, SHEET_AMBER);
+    Fill(sheet, 8, 0, 4, 2, SHEET_CYAN);
+    Fill(sheet, 12, 0, 8, 8, SHEET_LIME);
+    SavePng(sheet, assets / "clips" / "guy.png");
+    auto frame = [](int x, int w, int h, int ox, int oy) {
+        return json{{"frame", {{"x", x}, {"y", 0}, {"w", w}, {"h", h}}}, {"rotated", false}, {"trimmed", w < 8},
+                    {"spriteSourceSize", {{"x", ox}, {"y", oy}, {"w", w}, {"h", h}}},
+                    {"sourceSize", {{"w", 8}, {"h", 8}}}, {"duration", 100}};
+    };
+    write("clips/guy.json",
+          {{"frames", {frame(0, 8, 8, 0, 0), frame(8, 4, 2, 2, 4), frame(12, 8, 8, 0, 0)}},
+           {"meta", {{"image", "guy.png"}, {"frameTags", {{{"name", "Idle"}, {"from", 0}, {"to", 0}},
+                                                          {{"name", "Walk"}, {"from", 1}, {"to", 2}}}}}}});
+    write("clips/Guy.json", {{"sheet", "guy.json"}, {"size", {2, 2}}});
+    auto clip = [](const char* name, float x, float y) {
+        return json{{"name", name}, {"position", {x, y, 0}},
+                    {"components", {{{"type", "MovieClip"}, {"clip", name}, {"wrap", "Once"}}}}};
+    };
+    write("scenes/WindowStory.json",
+          {{"buildIndex", 0},
+           {"objects", {{{"name", "Main Camera"}, {"position", {0, 0, -10}},
+                         {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}, {"background", {0, 0, 0, 1}}}}}},
+                        clip("Walker", 0, 0), clip("Guy", -6, -3), clip("Poser", 6, -3), clip("Dot", 3, -3)}}});
+}
+
+class StoryboardWindowTest : public OffscreenWindowTest {
+protected:
+    void SetUp() override {
+        OffscreenWindowTest::SetUp();
+        eng::Log::SetEcho(false);
+        mLog = std::make_unique<eng::LogCapture>();
+        ASSERT_NO_FATAL_FAILURE(LoadScene("WindowStory", WriteStoryPack));
+    }
+    void TearDown() override {
+        mLog.reset();
+        eng::Log::SetEcho(true);
+        OffscreenWindowTest::TearDown();
+    }
+    eng::MovieClip& Clip(const std::string& name) { return *mWorld->FindAny(name)->GetComponent<eng::MovieClip>(); }
+    Picture Drawn() {
+        mPainter->Draw(*mWorld);
+        return Read();
+    }
+    // A world point's pixel.
+    static Rgb At(const Picture& p, float x, float y) { return p.At(int(480 + x * 50), int(270 - y * 50)); }
+
+    std::unique_ptr<eng::LogCapture> mLog;
+};
+
+TEST_F(StoryboardWindowTest, AWalksBoxIsAtItsStartPlaceOnTheFirstFrameAndAtItsEndPlaceOnTheLast) {
+    eng::MovieClip& walker = Clip("Walker");
+    walker.SetSequence("Walk", false);
+    Picture first = Drawn();
+    walker.Play();
+    walker.Advance(1.0f);  // ten frames at ten a second: the last
+    ASSERT_EQ(walker.CurrentFrame(), 10);
+    Picture last = Drawn();
+    // The strip runs from x -4 to 4; Left stands at -3, Right at 3, the figure 2 high from y -1.
+    EXPECT_PRED3(Near, At(first, -3, 0), WALKER_RED, 30);
+    EXPECT_PRED3(Near, At(first, 3, 0), (Rgb{0, 0, 0}), 10);
+    EXPECT_PRED3(Near, At(last, 3, 0), WALKER_RED, 30);
+    EXPECT_PRED3(Near, At(last, -3, 0), (Rgb{0, 0, 0}), 10);
+}
+
+TEST_F(StoryboardWindowTest, AnAsepriteSheetPlaysItsTaggedFramesInTheirUntrimmedPlaces) {
+    eng::MovieClip& guy = Clip("Guy");
+    // The clip spans x -7..-5, y -4..-2; the trimmed strip fills its middle half across, and 4..6 of 8 down.
+    guy.SetSequence("Idle", false);
+    Picture idle = Drawn();
+    EXPECT_PRED3(Near, At(idle, -6, -3), SHEET_AMBER, 8);
+    guy.SetSequence("Walk", true);
+    Picture strip = Drawn();
+    EXPECT_PRED3(Near, At(strip, -6, -3.25f), SHEET_CYAN, 8);
+    EXPECT_PRED3(Near, At(strip, -6, -2.5f), (Rgb{0, 0, 0}), 8);
+    EXPECT_PRED3(Near, At(strip, -6.75f, -3.25f), (Rgb{0, 0, 0}), 8);
+    guy.Advance(0.1f);
+    ASSERT_EQ(guy.CurrentFrame(), 2);
+    EXPECT_PRED3(Near, At(Drawn(), -6, -2.5f), SHEET_LIME, 8);
+}
+
+TEST_F(StoryboardWindowTest, AVectorPictureIsDrawnAndAMissingOneIsTheBoxReportedOnce) {
+    Picture first = Drawn();
+    Picture second = Drawn();
+    EXPECT_PRED3(Near, At(first, 3, -3), SVG_BLUE, 8);
+    EXPECT_PRED3(Near, At(second, 6, -3), POSER_GREEN, 30);
+    int reports = 0;
+    for (auto& line : mLog->Lines()) reports += line.text.find("nothing.svg") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(StoryboardWindowTest, AVectorPictureIsRasterisedAgainOnlyWhenItsDrawnSizeChanges) {
+    Drawn();
+    int loads = mPainter->PictureLoads();
+    Drawn();
+    EXPECT_EQ(mPainter->PictureLoads(), loads);
+    // Twice the size: from x 1..5 instead of 2..4.
+    mWorld->FindAny("Dot")->SetLocalScale({2, 2, 1});
+    Picture bigger = Drawn();
+    EXPECT_EQ(mPainter->PictureLoads(), loads + 1);
+    EXPECT_PRED3(Near, At(bigger, 1.5f, -3), SVG_BLUE, 8);
+    Drawn();
+    EXPECT_EQ(mPainter->PictureLoads(), loads + 1);
 }
 
 TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) {

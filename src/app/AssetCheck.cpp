@@ -1,10 +1,12 @@
 #include "app/AssetCheck.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "app/GameComponents.h"
 #include "core/AppConfigurationScript.h"
@@ -222,7 +224,9 @@ private:
         if (cameras.empty()) Gap(source + ": has no camera");
     }
 
-    // A picture that an image, a sprite or a clip's atlas names must be there.
+    // A picture that an image, a sprite, a clip's atlas, sheet or pose names
+    // must be there and parse; a sheet's frames share one duration, since the
+    // game times a clip by frames ÷ rate; a sequence's caption is a term.
     void CheckPictures(const std::string& source, const Built& built) {
         std::vector<eng::UiImage*> images;
         std::vector<eng::SpriteImage*> sprites;
@@ -236,18 +240,58 @@ private:
             if (sprite.empty()) return;
             fs::path file = mAssets / "images" / sprite;
             if (!file.has_extension()) file += ".png";
-            if (!fs::is_regular_file(file))
-                Gap(source + ", object '" + c.Owner()->Path() + "': picture \"" + sprite + "\" is not in " +
-                    (mAssets / "images").string());
+            std::string where = source + ", object '" + c.Owner()->Path() + "': picture \"" + sprite + "\"";
+            if (!fs::is_regular_file(file)) return Gap(where + " is not in " + (mAssets / "images").string());
+            if (std::string why = Unparsable(file); !why.empty()) Gap(where + " (" + file.string() + ") " + why);
         };
         for (auto* image : images) check(*image, image->mSprite);
         for (auto* sprite : sprites) check(*sprite, sprite->mSprite);
+        fs::path clipsFolder = mAssets / "clips";
         for (auto* clip : clips) {
             const eng::ClipDefinition* def = clip->Definition();
-            if (def && !def->atlas.empty() && !fs::is_regular_file(mAssets / "clips" / def->atlas))
-                Gap(source + ", object '" + clip->Owner()->Path() + "': clip " + def->name + " names the atlas \"" +
-                    def->atlas + "\", which is not in " + (mAssets / "clips").string());
+            if (!def) continue;
+            std::string where = source + ", object '" + clip->Owner()->Path() + "': clip " + def->name;
+            auto checkArt = [&](const std::string& names, const std::string& picture) {
+                if (picture.empty()) return;
+                fs::path file = clipsFolder / picture;
+                if (!fs::is_regular_file(file))
+                    return Gap(where + names + " \"" + picture + "\", which is not in " + clipsFolder.string());
+                if (std::string why = Unparsable(file); !why.empty())
+                    Gap(where + names + " \"" + picture + "\", which " + why);
+            };
+            checkArt(" names the atlas", def->atlas);
+            checkArt(": its sheet " + def->sheet + " names the image", def->sheetImage);
+            auto [shortest, longest] = std::minmax_element(
+                def->sheetFrames.begin(), def->sheetFrames.end(),
+                [](const eng::SheetFrame& a, const eng::SheetFrame& b) { return a.durationMs < b.durationMs; });
+            if (shortest != def->sheetFrames.end() && shortest->durationMs != longest->durationMs)
+                Gap(where + ": its sheet " + def->sheet + " mixes frame durations (" +
+                    std::to_string(shortest->durationMs) + " to " + std::to_string(longest->durationMs) +
+                    " ms); the game plays every frame for 1/fps");
+            for (auto& sequence : def->sequences) {
+                check(*clip, sequence.pose);
+                if (!sequence.caption.empty())
+                    CheckTerm(where + ", sequence '" + sequence.name + "'", sequence.caption);
+            }
         }
+    }
+
+    // Why a picture file cannot be drawn, or nothing: an SVG must be well-formed
+    // XML with an <svg> root; other pictures must be PNGs.
+    static std::string Unparsable(const fs::path& file) {
+        if (file.extension() == ".svg") {
+            pugi::xml_document svg;
+            pugi::xml_parse_result parsed = svg.load_file(file.c_str());
+            if (!parsed) return std::string("does not parse: ") + parsed.description();
+            if (std::string(svg.document_element().name()) != "svg") return "does not parse: its root is not <svg>";
+            return "";
+        }
+        static constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        unsigned char head[8] = {};
+        std::ifstream in(file, std::ios::binary);
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        if (in.gcount() != sizeof head || !std::equal(head, head + 8, PNG_SIGNATURE)) return "does not parse: not a PNG";
+        return "";
     }
 
     void CheckTemplate(const fs::path& file) {
@@ -290,8 +334,10 @@ private:
                     "\"");
                 continue;
             }
+            const eng::ClipDefinition& def = *clip->Definition();
             if (!clip->HasSequence(need.sequence))
-                Gap(prefix + ": clip " + clip->Definition()->name + " on '" + object->Path() + "' has no sequence \"" +
+                Gap(prefix + ": clip " + def.name + " on '" + object->Path() + "' has no " +
+                    (def.sheet.empty() ? "sequence" : "tag in its sheet " + def.sheet + " named") + " \"" +
                     need.sequence + "\"");
         }
     }

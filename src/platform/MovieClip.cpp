@@ -1,6 +1,9 @@
 #include "platform/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <numbers>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,209 @@ const ClipSequence* ClipDefinition::Find(const std::string& sequence) const {
     for (auto& s : sequences)
         if (s.name == sequence) return &s;
     return nullptr;
+}
+
+namespace {
+
+constexpr float BOB_HEIGHT = 0.04f;  // of the figure's height, at the top of a step
+constexpr int FRAMES_A_STEP = 10;
+
+const nlohmann::json EMPTY = nlohmann::json::array();
+
+Vec2 ReadVec2(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+
+// The storyboard fields of one sequence; false with the reason in `why`.
+bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, ClipSequence& seq, std::string& why) {
+    auto fail = [&](const std::string& reason) {
+        why = "sequence '" + seq.name + "' " + reason;
+        return false;
+    };
+    seq.pose = s.value("pose", std::string());
+    seq.caption = s.value("caption", std::string());
+    bool moves = s.contains("from") || s.contains("to");
+    if (s.contains("at") && moves) return fail("both stands \"at\" a place and goes \"from\"/\"to\" one");
+    if (s.contains("path") && !moves) return fail("has a \"path\" but no \"from\" and \"to\"");
+    if (moves && !(s.contains("from") && s.contains("to"))) return fail("needs both \"from\" and \"to\"");
+    if (s.contains("at")) {
+        seq.route.push_back(s["at"].get<std::string>());
+    } else if (moves) {
+        seq.route.push_back(s["from"].get<std::string>());
+        for (auto& via : s.value("path", nlohmann::json::array())) seq.route.push_back(via.get<std::string>());
+        seq.route.push_back(s["to"].get<std::string>());
+    }
+    for (auto& place : seq.route)
+        if (!def.places.contains(place)) return fail("names the place \"" + place + "\", which \"places\" lacks");
+    std::string facing = s.value("facing", std::string());
+    if (facing == "left") seq.facing = Facing::Left;
+    else if (facing == "right") seq.facing = Facing::Right;
+    else if (!facing.empty()) return fail("faces \"" + facing + "\": it must be left or right");
+    if (!StaysInsideFolder(seq.pose)) return fail("has the pose \"" + seq.pose + "\", which leaves the images folder");
+    return true;
+}
+
+// The frames and tags of an Aseprite export, either form: the frames as an
+// array, or as an object in the file's order.
+bool ReadSheetFrames(const nlohmann::ordered_json& sheet, ClipDefinition& def, bool fpsGiven, const std::string& where,
+                     std::string& why) {
+    auto fail = [&](const std::string& reason) {
+        why = where + reason;
+        return false;
+    };
+    auto& frames = sheet.at("frames");
+    if (!frames.is_array() && !frames.is_object()) return fail("\"frames\" must be an array or an object");
+    for (auto& f : frames) {
+        if (f.value("rotated", false)) return fail("has a rotated frame; export without rotation");
+        auto& r = f.at("frame");
+        SheetFrame frame;
+        frame.x = r.at("x").get<int>();
+        frame.y = r.at("y").get<int>();
+        frame.width = r.at("w").get<int>();
+        frame.height = r.at("h").get<int>();
+        nlohmann::ordered_json whole = {{"w", frame.width}, {"h", frame.height}};
+        nlohmann::ordered_json placed = {{"x", 0}, {"y", 0}, {"w", frame.width}, {"h", frame.height}};
+        auto& source = f.contains("sourceSize") ? f["sourceSize"] : whole;
+        auto& inside = f.contains("spriteSourceSize") ? f["spriteSourceSize"] : placed;
+        float w = source.at("w").get<float>(), h = source.at("h").get<float>();
+        if (frame.width <= 0 || frame.height <= 0 || w <= 0 || h <= 0) return fail("has a frame without area");
+        frame.left = inside.at("x").get<float>() / w;
+        frame.top = inside.at("y").get<float>() / h;
+        frame.right = (inside.at("x").get<float>() + inside.at("w").get<float>()) / w;
+        frame.bottom = (inside.at("y").get<float>() + inside.at("h").get<float>()) / h;
+        frame.durationMs = f.value("duration", 100);
+        if (frame.durationMs <= 0) return fail("has a frame of duration " + std::to_string(frame.durationMs));
+        def.sheetFrames.push_back(frame);
+    }
+    if (def.sheetFrames.empty()) return fail("has no frames");
+    auto& meta = sheet.at("meta");
+    std::string image = meta.at("image").get<std::string>();
+    def.sheetImage = (std::filesystem::path(def.sheet).parent_path() / image).generic_string();
+    if (!StaysInsideFolder(def.sheetImage)) return fail("image \"" + image + "\" leaves the clips folder");
+    int last = int(def.sheetFrames.size()) - 1;
+    for (auto& tag : meta.value("frameTags", nlohmann::ordered_json::array())) {
+        ClipSequence seq;
+        seq.name = tag.at("name").get<std::string>();
+        seq.firstFrame = tag.at("from").get<int>();
+        seq.lastFrame = tag.at("to").get<int>();
+        std::string direction = tag.value("direction", std::string("forward"));
+        if (direction != "forward")
+            return fail("tag '" + seq.name + "' plays " + direction + "; only forward tags play");
+        if (seq.firstFrame < 0 || seq.lastFrame < seq.firstFrame || seq.lastFrame > last)
+            return fail("tag '" + seq.name + "' is not a range of its " + std::to_string(last + 1) + " frames");
+        def.sequences.push_back(seq);
+    }
+    if (def.sequences.empty()) return fail("has no frame tags, so no sequences");
+    if (!fpsGiven) def.frameRate = 1000.0f / float(def.sheetFrames[0].durationMs);
+    return true;
+}
+
+// An Aseprite export, parsed keeping the order of its keys.
+bool ReadSheet(const std::string& folder, ClipDefinition& def, bool fpsGiven, std::string& why) {
+    if (!StaysInsideFolder(def.sheet)) {
+        why = "sheet \"" + def.sheet + "\" leaves the clips folder";
+        return false;
+    }
+    std::filesystem::path file = std::filesystem::path(folder) / def.sheet;
+    nlohmann::json checked;
+    std::string text;
+    if (!ReadAssetJson(file, "sheet", checked, why) || !ReadAssetText(file, "sheet", text, why)) return false;
+    std::string where = "sheet " + file.string() + ": ";
+    try {
+        return ReadSheetFrames(nlohmann::ordered_json::parse(text), def, fpsGiven, where, why);
+    } catch (const nlohmann::json::exception& e) {
+        why = where + e.what();
+        return false;
+    }
+}
+
+
+} // namespace
+
+bool ParseClip(const nlohmann::json& j, const std::string& path, const std::string& folder, ClipDefinition& def,
+               std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = "clip file " + path + ": " + why;
+        return false;
+    };
+    std::string why;
+    try {
+        def.frameRate = j.value("fps", 25.0f);
+        if (j.contains("size")) def.size = ReadVec2(j["size"]);
+        if (j.contains("places"))
+            for (auto& [place, at] : j["places"].items()) def.places[place] = ReadVec2(at);
+        def.figure = j.contains("figure") ? ReadVec2(j["figure"]) : Vec2{def.size.y / 2, def.size.y};
+        def.sheet = j.value("sheet", std::string());
+        if (!def.sheet.empty()) {
+            if (j.contains("sequences"))
+                return fail("names a sheet and lists sequences: the sheet's tags are its sequences");
+            if (!ReadSheet(folder, def, j.contains("fps"), why)) return fail(why);
+        }
+        for (auto& s : def.sheet.empty() ? j.at("sequences") : EMPTY) {
+            ClipSequence seq;
+            seq.name = s.at("name").get<std::string>();
+            seq.firstFrame = s.at("first").get<int>();
+            seq.lastFrame = s.at("last").get<int>();
+            if (seq.lastFrame < seq.firstFrame) return fail("sequence '" + seq.name + "' ends before it starts");
+            if (!ReadStoryboard(s, def, seq, why)) return fail(why);
+            def.sequences.push_back(seq);
+        }
+        def.defaultSequence = j.value("default", def.sequences.empty() ? "" : def.sequences[0].name);
+        if (j.contains("color")) {
+            auto& c = j["color"];
+            def.tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+        }
+        def.label = j.value("label", std::string());
+        def.atlas = j.value("atlas", std::string());
+        def.frameWidth = j.value("frameWidth", 0);
+        def.frameHeight = j.value("frameHeight", 0);
+        def.columns = std::max(1, j.value("columns", 1));
+    } catch (const nlohmann::json::exception& e) {
+        return fail(e.what());
+    }
+    // Beyond a thousand frames a second a clip is a typo, and a frame step would count for ever.
+    if (!std::isfinite(def.frameRate) || def.frameRate <= 0 || def.frameRate > MAX_FRAME_RATE) {
+        std::string given = j.contains("fps") ? j["fps"].dump() : std::to_string(def.frameRate);
+        return fail("fps must be a number above 0 and at most 1000, got " + given);
+    }
+    if (!StaysInsideFolder(def.atlas)) return fail("atlas \"" + def.atlas + "\" leaves the clips folder");
+    return true;
+}
+
+bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose) {
+    if (sequence.route.empty()) return false;
+    std::vector<Vec2> points;
+    for (auto& place : sequence.route) {
+        auto it = clip.places.find(place);
+        if (it == clip.places.end()) return false;
+        points.push_back(it->second);
+    }
+    int frames = sequence.lastFrame - sequence.firstFrame;
+    // A one-frame walk has arrived.
+    float t = frames > 0 ? std::clamp(float(frame - sequence.firstFrame) / float(frames), 0.0f, 1.0f) : 1.0f;
+    auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i) total += length(points[i] - points[i - 1]);
+    pose = {};
+    pose.picture = &sequence.pose;
+    pose.feet = points.front();
+    float heading = points.back().x - points.front().x;
+    // Evenly along the path's length, so that a walk keeps its pace round corners.
+    float left = t * total;
+    for (size_t i = 1; i < points.size(); ++i) {
+        Vec2 d = points[i] - points[i - 1];
+        float piece = length(d);
+        if (piece <= 0) continue;
+        heading = d.x != 0 ? d.x : heading;
+        float k = std::min(left / piece, 1.0f);
+        pose.feet = points[i - 1] + d * k;
+        if (left <= piece) break;
+        left -= piece;
+    }
+    pose.facesLeft = sequence.facing == Facing::Left || (sequence.facing == Facing::Unset && heading < 0);
+    if (points.size() > 1) {
+        int steps = std::max(1, int(std::lround(float(frames) / float(FRAMES_A_STEP))));
+        pose.bob = BOB_HEIGHT * clip.figure.y * std::abs(std::sin(std::numbers::pi_v<float> * float(steps) * t));
+    }
+    return true;
 }
 
 ClipLibrary::ClipLibrary(std::string clipsFolder) : mFolder(std::move(clipsFolder)) {}
@@ -35,33 +241,7 @@ const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* err
     if (!j.is_object()) return fail("clip file " + path + " must hold a JSON object");
     auto def = std::make_unique<ClipDefinition>();
     def->name = name;
-    try {
-        def->frameRate = j.value("fps", 25.0f);
-        for (auto& s : j.at("sequences")) {
-            ClipSequence seq{s.at("name").get<std::string>(), s.at("first").get<int>(), s.at("last").get<int>()};
-            if (seq.lastFrame < seq.firstFrame)
-                return fail("clip file " + path + ": sequence '" + seq.name + "' ends before it starts");
-            def->sequences.push_back(seq);
-        }
-        def->defaultSequence = j.value("default", def->sequences.empty() ? "" : def->sequences[0].name);
-        if (j.contains("size")) def->size = {j["size"][0].get<float>(), j["size"][1].get<float>()};
-        if (j.contains("color")) {
-            auto& c = j["color"];
-            def->tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
-        }
-        def->label = j.value("label", std::string());
-        def->atlas = j.value("atlas", std::string());
-        def->frameWidth = j.value("frameWidth", 0);
-        def->frameHeight = j.value("frameHeight", 0);
-        def->columns = std::max(1, j.value("columns", 1));
-    } catch (const nlohmann::json::exception& e) {
-        return fail("clip file " + path + ": " + e.what());
-    }
-    // Beyond a thousand frames a second a clip is a typo, and a frame step would count for ever.
-    if (!std::isfinite(def->frameRate) || def->frameRate <= 0 || def->frameRate > MAX_FRAME_RATE)
-        return fail("clip file " + path + ": fps must be a number above 0 and at most 1000, got " + j["fps"].dump());
-    if (!StaysInsideFolder(def->atlas))
-        return fail("clip file " + path + ": atlas \"" + def->atlas + "\" leaves the clips folder");
+    if (!ParseClip(j, path, mFolder, *def, unread)) return fail(unread);
     auto* raw = def.get();
     mClips[name] = std::move(def);
     return raw;
@@ -177,6 +357,10 @@ bool MovieClip::HasSequence(const std::string& sequence) const {
 float MovieClip::SequenceProgress() const {
     if (!mSequence || mSequence->lastFrame == mSequence->firstFrame) return mSequence ? 1.0f : 0.0f;
     return float(mFrame - mSequence->firstFrame) / float(mSequence->lastFrame - mSequence->firstFrame);
+}
+
+bool MovieClip::CurrentPose(ClipPose& pose) const {
+    return mDefinition && mSequence && PoseAt(*mDefinition, *mSequence, mFrame, pose);
 }
 
 void MovieClip::Advance(float deltaTime) {

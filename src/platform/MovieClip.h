@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Colored.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -14,10 +16,27 @@ namespace eng {
 
 enum class WrapMode { Once, Loop };
 
+enum class Facing { Unset, Left, Right };
+
 struct ClipSequence {
     std::string name;
     int firstFrame = 0;
     int lastFrame = 0;
+    // Storyboard form, all optional: the picture under assets/images, the
+    // places it stands at (one) or goes through (from, path…, to), which way
+    // it faces (else the way it goes) and a localisation term saying what happens.
+    std::string pose;
+    std::vector<std::string> route;
+    Facing facing = Facing::Unset;
+    std::string caption;
+};
+
+// One frame of an artist's sheet: its rectangle in the sheet's picture, and
+// where that rectangle lies in the untrimmed frame (0..1 from the top left).
+struct SheetFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+    float left = 0, top = 0, right = 1, bottom = 1;
+    int durationMs = 100;
 };
 
 // The highest frame rate a clip file may give.
@@ -34,9 +53,35 @@ struct ClipDefinition {
     std::string label;       // placeholder caption; the clip's name when empty
     std::string atlas;       // optional PNG of frames, relative to assets/clips
     int frameWidth = 0, frameHeight = 0, columns = 1;
+    // Storyboard places, in clip units from the box's lower-left corner, where
+    // a picture of `figure` size stands with its feet.
+    std::map<std::string, Vec2> places;
+    Vec2 figure{};
+    // An Aseprite export (relative to assets/clips) whose tags are the
+    // sequences and whose frames are the pictures, from `sheetImage`.
+    std::string sheet;
+    std::string sheetImage;
+    std::vector<SheetFrame> sheetFrames;
 
     const ClipSequence* Find(const std::string& sequence) const;
 };
+
+// Where a storyboard sequence's picture stands at one of its frames.
+struct ClipPose {
+    const std::string* picture = nullptr;  // the pose; empty for the placeholder box
+    Vec2 feet;                             // clip units from the box's lower-left corner
+    bool facesLeft = false;
+    float bob = 0;  // clip units up, while walking
+};
+
+// False when the sequence names no place. A walk is at `from` on its first
+// frame and at `to` on its last, moving evenly along its path in between.
+bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose);
+
+// Reads a clip file's JSON; false with a sentence naming the file (and the
+// sequence) in `error`. `folder` is where a named sheet is looked for.
+bool ParseClip(const nlohmann::json& j, const std::string& path, const std::string& folder, ClipDefinition& def,
+               std::string& error);
 
 // Loads clip definitions on first use and keeps them.
 class ClipLibrary {
@@ -72,6 +117,9 @@ public:
     int CurrentFrame() const { return mFrame; }
     // 0..1 through the current sequence, for drawing.
     float SequenceProgress() const;
+    // The storyboard pose of the current frame; false when it names no place.
+    bool CurrentPose(ClipPose& pose) const;
+    const ClipSequence* Sequence() const { return mSequence; }
 
     WrapMode GetWrapMode() const { return mWrapMode; }
     void SetWrapMode(WrapMode mode) { mWrapMode = mode; }

@@ -305,18 +305,41 @@ Sound Shatter(Rng& r, const std::string&) {
     return s;
 }
 
-// A slow, soft minor chord with a faint shimmer above it.
-Sound Pad(Rng& r, const std::string&) {
-    Sound s(1.5);
+// Effects that underlie a whole scene last as long as it; the rest are short.
+struct EffectLength {
+    const char* name;
+    double seconds;
+};
+const EffectLength EFFECT__LENGTHS[] = {
+    {"IntroAnimation", 15.4},  // the title's introduction, from its first picture to the play button
+};
+
+double LengthOf(const std::string& name, double usual) {
+    for (const auto& row : EFFECT__LENGTHS)
+        if (name == row.name) return row.seconds;
+    return usual;
+}
+
+// A slow, soft minor chord with a faint shimmer above it; a long pad moves
+// through a chord every four seconds or so, each swelling into the next.
+Sound Pad(Rng& r, const std::string& name) {
+    const double length = LengthOf(name, 1.5);
+    Sound s(length);
     double root = 50 + r.Below(7);
-    for (int semitones : {0, 3, 7, 14})
-        for (double detune : {0.997, 1.003})
-            s.Tone(0.0, 1.5, Steady(MidiToHz(root + semitones) * detune), {{1, 1}, {2, 0.2}, {3, 0.05}},
-                   Env(0.45, 0, 0.6), 0.25);
+    const int shifts[] = {0, -4, -2, -5};
+    const int chords = std::max(1, int(std::lround(length / 4)));
+    const double each = length / chords;
+    for (int c = 0; c < chords; ++c) {
+        double start = c * each, len = std::min(each + 0.6, length - start);
+        for (int semitones : {0, 3, 7, 14})
+            for (double detune : {0.997, 1.003})
+                s.Tone(start, len, Steady(MidiToHz(root + shifts[c % 4] + semitones) * detune),
+                       {{1, 1}, {2, 0.2}, {3, 0.05}}, Env(0.45, 0, 0.6), 0.25);
+    }
     Level tremolo = [base = Env(0.4, 0, 0.5)](double t, double L) {
         return base(t, L) * (0.6 + 0.4 * std::sin(2 * PI * 5 * t));
     };
-    s.Tone(0.2, 1.3, Steady(MidiToHz(root + 31)), SINE, tremolo, 0.08);
+    s.Tone(0.2, length - 0.2, Steady(MidiToHz(root + 31)), SINE, tremolo, 0.08);
     return s;
 }
 
@@ -714,6 +737,8 @@ int ArrangementOf(const std::string& name) {
 bool IsMusicName(const std::string& name) { return name.rfind("background_music", 0) == 0; }
 
 std::string EffectKindOf(const std::string& name) { return RecipeFor(name).kind; }
+
+double EffectSecondsOf(const std::string& name) { return LengthOf(name, 0); }
 
 std::vector<float> SynthesizeEffect(const std::string& name) {
     const auto& recipe = RecipeFor(name);

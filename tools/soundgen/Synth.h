@@ -14,7 +14,11 @@ bool IsMusicName(const std::string& name);
 // The kind of effect a name gets ("tick", "footsteps", … "blip" when no word matches).
 std::string EffectKindOf(const std::string& name);
 
-// A short effect (0.15–1.5 s), mono samples in [-1, 1] at SAMPLE__RATE,
+// The length an effect is made for its use (the title's introduction), or 0
+// for a short effect.
+double EffectSecondsOf(const std::string& name);
+
+// A short effect (0.15–1.5 s) unless made for a longer use, mono samples in [-1, 1] at SAMPLE__RATE,
 // starting and ending in silence.
 std::vector<float> SynthesizeEffect(const std::string& name);
 

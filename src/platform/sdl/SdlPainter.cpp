@@ -191,7 +191,7 @@ void SdlPainter::DrawWorldItem(const Item& item) {
     case Kind::Sprite: {
         auto& sprite = static_cast<SpriteImage&>(*item.component);
         Box box = centred(sprite.mSize);
-        const Image* image = PictureOf(sprite.mSprite);
+        const Image* image = PictureOf(sprite.mSprite, p, box);
         if (image) Quad(p, box, sprite.mColor, image->texture, {0, 0, 1, 1}, image->opaque);
         else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
         break;
@@ -214,7 +214,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
     switch (item.kind) {
     case Kind::Image: {
         auto& image = static_cast<UiImage&>(*item.component);
-        const Image* picture = PictureOf(image.mSprite);
+        const Image* picture = PictureOf(image.mSprite, p, box);
         if (picture) Quad(p, box, image.mColor, picture->texture, {0, 0, 1, 1}, picture->opaque);
         else Quad(p, box, image.mColor);
         break;
@@ -233,6 +233,7 @@ void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box
     const ClipDefinition* def = clip.Definition();
     if (!def) return;
     Color color = clip.GetColor();
+    if (!def->sheetFrames.empty() && DrawSheetFrame(clip, *def, placement, box, color)) return;
     if (!def->atlas.empty() && def->frameWidth > 0 && def->frameHeight > 0) {
         std::string path = (std::filesystem::path(mWorld->Clips().Folder()) / def->atlas).string();
         if (const Image* atlas = LoadImage(path)) {
@@ -249,7 +250,46 @@ void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box
                 Log::Warning("Clip " + def->name + " has no frame " + std::to_string(frame) + " in its atlas " + path);
         }
     }
-    DrawClipPlaceholder(clip, *def, placement, box, Times(def->tint, color));
+    // Storyboard form: the sequence's picture, or the box, at its place on the path.
+    const ClipSequence* seq = clip.Sequence();
+    Box figure = box;
+    bool facesLeft = seq && seq->facing == Facing::Left;
+    ClipPose pose;
+    if (def->size.x > 0 && def->size.y > 0 && clip.CurrentPose(pose)) {
+        float ux = (box.x1 - box.x0) / def->size.x, uy = (box.y1 - box.y0) / def->size.y;
+        float x = box.x0 + pose.feet.x * ux, y = box.y0 + (pose.feet.y + pose.bob) * uy;
+        figure = {x - def->figure.x * ux / 2, y, x + def->figure.x * ux / 2, y + def->figure.y * uy};
+        facesLeft = pose.facesLeft;
+    }
+    if (seq && !seq->pose.empty()) {
+        if (const Image* picture = PictureOf(seq->pose, placement, figure)) {
+            Quad(placement, figure, color, picture->texture, facesLeft ? SDL_FRect{1, 0, -1, 1} : SDL_FRect{0, 0, 1, 1},
+                 picture->opaque);
+            return;
+        }
+    }
+    DrawClipPlaceholder(clip, *def, placement, figure, Times(def->tint, color));
+}
+
+bool SdlPainter::DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
+                                const Box& box, Color color) {
+    std::string path = (std::filesystem::path(mWorld->Clips().Folder()) / def.sheetImage).string();
+    const Image* sheet = LoadImage(path);
+    int frame = clip.CurrentFrame();
+    if (!sheet || frame < 0 || size_t(frame) >= def.sheetFrames.size()) return false;
+    const SheetFrame& f = def.sheetFrames[size_t(frame)];
+    if (f.x < 0 || f.y < 0 || f.x + f.width > sheet->width || f.y + f.height > sheet->height) {
+        if (mWarned.insert(path + "#" + std::to_string(frame)).second)
+            Log::Warning("Clip " + def.name + ": frame " + std::to_string(frame) + " lies outside its sheet " + path);
+        return false;
+    }
+    // A trimmed frame keeps its place in the untrimmed one; the sheet's rows run down, the box's up.
+    float w = box.x1 - box.x0, h = box.y1 - box.y0;
+    Box at{box.x0 + f.left * w, box.y1 - f.bottom * h, box.x0 + f.right * w, box.y1 - f.top * h};
+    float sw = float(sheet->width), sh = float(sheet->height);
+    Quad(placement, at, color, sheet->texture,
+         {float(f.x) / sw, float(f.y) / sh, float(f.width) / sw, float(f.height) / sh}, sheet->opaque);
+    return true;
 }
 
 void SdlPainter::DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
@@ -470,30 +510,48 @@ void SdlPainter::Flush() {
     mBatchCount = 0;
 }
 
-const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite) {
+const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite, const Placement& placement,
+                                                const Box& box) {
     if (sprite.empty()) return nullptr;
     std::filesystem::path file = mWorld->Assets() / "images" / sprite;
     if (!file.has_extension()) file += ".png";
-    return LoadImage(file.string());
+    if (file.extension() != ".svg") return LoadImage(file.string());
+    float w = std::abs((box.x1 - box.x0) * placement.scale.x), h = std::abs((box.y1 - box.y0) * placement.scale.y);
+    return LoadImage(file.string(), std::make_pair(std::clamp(int(std::lround(w)), 1, MAX_RASTER),
+                                                   std::clamp(int(std::lround(h)), 1, MAX_RASTER)));
 }
 
-const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path) {
+const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::optional<std::pair<int, int>> raster) {
     auto it = mImages.find(path);
-    if (it == mImages.end()) {
-        Image image;
-        if (SDL_Surface* surface = IMG_Load(path.c_str())) {
-            image.opaque = IsOpaque(surface);
-            image.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
-            SDL_FreeSurface(surface);
-        }
-        if (image.texture) {
-            SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-            SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
-        } else {
-            Log::Warning("Image " + path + " cannot be loaded: " + IMG_GetError());
-        }
-        it = mImages.emplace(path, image).first;
+    if (it != mImages.end()) {
+        Image& known = it->second;
+        // A vector picture is drawn again only when it is drawn at another size.
+        bool resized = raster && known.texture && (known.width != raster->first || known.height != raster->second);
+        if (!resized) return known.texture ? &known : nullptr;
+        SDL_DestroyTexture(known.texture);
+        mImages.erase(it);
     }
+    Image image;
+    SDL_Surface* surface = nullptr;
+    ++mPictureLoads;
+    if (!raster) {
+        surface = IMG_Load(path.c_str());
+    } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+        surface = IMG_LoadSizedSVG_RW(file, raster->first, raster->second);
+        SDL_RWclose(file);
+    }
+    if (surface) {
+        image.opaque = IsOpaque(surface);
+        image.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (image.texture) {
+        SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+        SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
+    } else {
+        Log::Warning("Image " + path + " cannot be loaded: " + IMG_GetError());
+    }
+    it = mImages.emplace(path, image).first;
     return it->second.texture ? &it->second : nullptr;
 }
 

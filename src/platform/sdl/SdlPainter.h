@@ -5,6 +5,7 @@
 // Clips without an atlas and images without a picture get placeholders.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     float ScreensDrawn() const { return mLastScreens; }
 
     TextTextureCache& Texts() { return mTexts; }
+    // Picture files read so far; a vector picture counts again each time it
+    // is drawn at another size, and never while its size stays.
+    int PictureLoads() const { return mPictureLoads; }
 
 private:
     // Local pixels (y up) to screen pixels: scale, turn, then move to the origin.
@@ -104,13 +108,22 @@ private:
     void Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
               TextAlignment align, Color color, bool fit);
     void Flush();
-    const Image* LoadImage(const std::string& path);
-    // A sprite or UI image's picture: a name under assets/images, ".png" added
-    // when it has no extension; null for an empty name or a missing file.
-    const Image* PictureOf(const std::string& sprite);
+    // A picture file, kept; an SVG is rasterised at `raster` pixels, again
+    // whenever it is asked for at another size. A file that cannot be loaded
+    // is reported once and stays null.
+    const Image* LoadImage(const std::string& path, std::optional<std::pair<int, int>> raster = std::nullopt);
+    // A sprite, UI image or pose's picture: a name under assets/images, ".png"
+    // added when it has no extension, an SVG at the size `box` is drawn; null
+    // for an empty name or a file that cannot be loaded.
+    const Image* PictureOf(const std::string& sprite, const Placement& placement, const Box& box);
+    // An artist's sheet frame in its place in `box`; false to fall back to the placeholder.
+    bool DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
+                        Color color);
     // The placement with its scale's size folded into the box, for drawing
     // that keeps its line widths and text sizes (placeholders, outlines).
     static void Unscale(Placement& placement, Box& box);
+
+    static constexpr int MAX_RASTER = 4096;  // pixels a side for a vector picture
 
     SDL_Renderer* mRenderer;
     TextTextureCache mTexts;
@@ -134,6 +147,7 @@ private:
     size_t mBatchCount = 0;
     bool mClearPending = false;  // the background, unless an opaque quad covers the screen first
     int mDrawCalls = 0, mLastDrawCalls = 0;
+    int mPictureLoads = 0;
     double mPixels = 0;
     float mLastScreens = 0;
 };

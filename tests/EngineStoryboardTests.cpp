@@ -1,0 +1,322 @@
+// Clips in storyboard form (places, walks along paths, facing, bob, held
+// frames, bad data) and clips made from an artist's Aseprite sheet (both
+// export forms, trimmed frames, frame durations, bad sheets).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestWorld.h"
+#include "platform/MovieClip.h"
+
+namespace {
+
+using namespace enginetest;
+using eng::ClipDefinition;
+using eng::ClipPose;
+using eng::MovieClip;
+using eng::Vec2;
+
+// A square room: A and B on the floor, C above B; Round goes A, B, C (4 + 3 units).
+const json ROOM_CLIP = {{"fps", 10},
+                        {"size", {8, 4}},
+                        {"figure", {1, 2}},
+                        {"places", {{"A", {0, 0}}, {"B", {4, 0}}, {"C", {4, 3}}}},
+                        {"sequences",
+                         {{{"name", "Walk"}, {"first", 0}, {"last", 10}, {"from", "A"}, {"to", "B"}},
+                          {{"name", "Round"}, {"first", 20}, {"last", 34}, {"from", "A"}, {"path", {"B"}}, {"to", "C"}},
+                          {{"name", "Back"}, {"first", 40}, {"last", 50}, {"from", "B"}, {"to", "A"}},
+                          {{"name", "Moonwalk"}, {"first", 60}, {"last", 70}, {"from", "B"}, {"to", "A"}, {"facing", "right"}},
+                          {{"name", "Stand"}, {"first", 80}, {"last", 89}, {"at", "C"}, {"facing", "left"}, {"pose", "adrian_stand.svg"}},
+                          {{"name", "Wait"}, {"first", 90}, {"last", 99}, {"at", "A"}, {"caption", "adrian_waits"}},
+                          {{"name", "Plain"}, {"first", 100}, {"last", 109}}}}};
+
+ClipDefinition Parse(const json& clip, std::string& error, const fs::path& folder = {}) {
+    ClipDefinition def;
+    def.name = "Room";
+    if (!eng::ParseClip(clip, "Room.json", folder.string(), def, error)) def.sequences.clear();
+    return def;
+}
+
+struct PoseRow {
+    const char* sequence;
+    int frame;
+    Vec2 feet;
+    bool facesLeft;
+};
+
+class StoryboardPose : public ::testing::TestWithParam<PoseRow> {};
+
+TEST_P(StoryboardPose, APictureStandsWhereItsSequenceAndFrameSay) {
+    std::string error;
+    ClipDefinition def = Parse(ROOM_CLIP, error);
+    ASSERT_EQ(error, "");
+    const PoseRow& row = GetParam();
+    ClipPose pose;
+    ASSERT_TRUE(eng::PoseAt(def, *def.Find(row.sequence), row.frame, pose));
+    EXPECT_NEAR(pose.feet.x, row.feet.x, 1e-4);
+    EXPECT_NEAR(pose.feet.y, row.feet.y, 1e-4);
+    EXPECT_EQ(pose.facesLeft, row.facesLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoryboardPose,
+    ::testing::Values(PoseRow{"Walk", 0, {0, 0}, false},         // at `from` on the first frame
+                      PoseRow{"Walk", 5, {2, 0}, false},         // half way on the middle one
+                      PoseRow{"Walk", 10, {4, 0}, false},        // at `to` on the last
+                      PoseRow{"Round", 28, {4, 0}, false},       // 4 of 7 units: the corner
+                      PoseRow{"Round", 31, {4, 1.5f}, false},    // going up keeps the way it faced
+                      PoseRow{"Round", 34, {4, 3}, false},
+                      PoseRow{"Back", 40, {4, 0}, true},         // going left faces left
+                      PoseRow{"Back", 50, {0, 0}, true},
+                      PoseRow{"Moonwalk", 65, {2, 0}, false},    // a given facing wins
+                      PoseRow{"Stand", 80, {4, 3}, true},
+                      PoseRow{"Stand", 89, {4, 3}, true},
+                      PoseRow{"Wait", 95, {0, 0}, false}));
+
+TEST(StoryboardClip, AWalkBobsLightlyAndLandsFlatWhileAStandDoesNot) {
+    std::string error;
+    ClipDefinition def = Parse(ROOM_CLIP, error);
+    ASSERT_EQ(error, "");
+    auto bob = [&](const char* sequence, int frame) {
+        ClipPose pose;
+        EXPECT_TRUE(eng::PoseAt(def, *def.Find(sequence), frame, pose));
+        return pose.bob;
+    };
+    EXPECT_FLOAT_EQ(bob("Walk", 0), 0);
+    EXPECT_NEAR(bob("Walk", 10), 0, 1e-5);
+    EXPECT_GT(bob("Walk", 5), 0);
+    EXPECT_LE(bob("Walk", 5), 0.1f * def.figure.y);
+    EXPECT_FLOAT_EQ(bob("Stand", 85), 0);
+}
+
+TEST(StoryboardClip, ASequenceNamesItsPoseAndCaptionAndOneWithoutPlacesHasNoPose) {
+    std::string error;
+    ClipDefinition def = Parse(ROOM_CLIP, error);
+    ASSERT_EQ(error, "");
+    ClipPose pose;
+    ASSERT_TRUE(eng::PoseAt(def, *def.Find("Stand"), 80, pose));
+    EXPECT_EQ(*pose.picture, "adrian_stand.svg");
+    EXPECT_EQ(def.Find("Wait")->caption, "adrian_waits");
+    EXPECT_FALSE(eng::PoseAt(def, *def.Find("Plain"), 100, pose));
+}
+
+TEST(StoryboardClip, WithoutPlacesAFigureIsAsTallAsTheClip) {
+    std::string error;
+    ClipDefinition def = Parse({{"size", {4.2, 1.3}}, {"sequences", {{{"name", "Idle"}, {"first", 0}, {"last", 3}}}}},
+                               error);
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(def.places.empty());
+    EXPECT_FLOAT_EQ(def.figure.y, 1.3f);
+}
+
+TEST(StoryboardClip, AHeldFrameHoldsItsPlace) {
+    TestWorld world;
+    world.AddClip("Room", ROOM_CLIP);
+    world.Load({{{"name", "Adrian"}, {"components", {{{"type", "MovieClip"}, {"clip", "Room"}, {"wrap", "Once"}}}}}});
+    auto& clip = world.Get<MovieClip>("Adrian");
+    clip.Play("Walk");
+    world.Frames(24);  // four clip frames at ten a second
+    clip.Pause();
+    ClipPose held;
+    ASSERT_TRUE(clip.CurrentPose(held));
+    EXPECT_GT(held.feet.x, 0);
+    EXPECT_LT(held.feet.x, 4);
+    world.Frames(60);
+    ClipPose later;
+    ASSERT_TRUE(clip.CurrentPose(later));
+    EXPECT_EQ(later.feet, held.feet);
+    clip.Play();
+    world.Frames(120);
+    ASSERT_TRUE(clip.CurrentPose(later));
+    EXPECT_EQ(later.feet, (Vec2{4, 0}));
+}
+
+struct BadRow {
+    json sequence;
+    const char* error;
+};
+
+class StoryboardBadData : public ::testing::TestWithParam<BadRow> {};
+
+TEST_P(StoryboardBadData, IsRefusedNamingTheFileAndTheSequence) {
+    json clip = {{"places", {{"A", {0, 0}}, {"B", {1, 0}}}}, {"sequences", {GetParam().sequence}}};
+    std::string error;
+    Parse(clip, error);
+    EXPECT_EQ(error, std::string("clip file Room.json: sequence 'Go' ") + GetParam().error);
+}
+
+const json GO = {{"name", "Go"}, {"first", 0}, {"last", 9}};
+
+json With(json sequence, const json& more) {
+    sequence.update(more);
+    return sequence;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoryboardBadData,
+    ::testing::Values(BadRow{With(GO, {{"at", "Q"}}), "names the place \"Q\", which \"places\" lacks"},
+                      BadRow{With(GO, {{"from", "A"}, {"to", "Q"}}), "names the place \"Q\", which \"places\" lacks"},
+                      BadRow{With(GO, {{"from", "A"}, {"to", "B"}, {"path", {"Z"}}}),
+                             "names the place \"Z\", which \"places\" lacks"},
+                      BadRow{With(GO, {{"at", "A"}, {"from", "A"}, {"to", "B"}}),
+                             "both stands \"at\" a place and goes \"from\"/\"to\" one"},
+                      BadRow{With(GO, {{"from", "A"}}), "needs both \"from\" and \"to\""},
+                      BadRow{With(GO, {{"at", "A"}, {"path", {"B"}}}), "has a \"path\" but no \"from\" and \"to\""},
+                      BadRow{With(GO, {{"at", "A"}, {"facing", "up"}}), "faces \"up\": it must be left or right"},
+                      BadRow{With(GO, {{"pose", "../x.svg"}}), "has the pose \"../x.svg\", which leaves the images folder"}));
+
+// ---- Aseprite sheets ----
+
+// Three frames, the middle one trimmed to a 4 × 2 strip at (2, 4) of its 8 × 8.
+json SheetFrame(int x, int duration, bool trimmed = false) {
+    return {{"frame", {{"x", x}, {"y", 0}, {"w", trimmed ? 4 : 8}, {"h", trimmed ? 2 : 8}}},
+            {"rotated", false},
+            {"trimmed", trimmed},
+            {"spriteSourceSize", {{"x", trimmed ? 2 : 0}, {"y", trimmed ? 4 : 0}, {"w", trimmed ? 4 : 8}, {"h", trimmed ? 2 : 8}}},
+            {"sourceSize", {{"w", 8}, {"h", 8}}},
+            {"duration", duration}};
+}
+
+json Sheet(bool hash, std::vector<int> durations = {50, 50, 50}) {
+    std::vector<json> frames = {SheetFrame(0, durations[0]), SheetFrame(8, durations[1], true),
+                                SheetFrame(16, durations[2])};
+    json meta = {{"image", "guy.png"},
+                 {"size", {{"w", 24}, {"h", 8}}},
+                 {"frameTags",
+                  {{{"name", "Idle"}, {"from", 0}, {"to", 0}, {"direction", "forward"}},
+                   {{"name", "Walk"}, {"from", 1}, {"to", 2}, {"direction", "forward"}}}}};
+    if (!hash) return {{"frames", frames}, {"meta", meta}};
+    // Named out of alphabetical order: the file's order is the frames' order.
+    return {{"frames", {{"guy 2.aseprite", frames[0]}, {"guy 1.aseprite", frames[1]}, {"guy 0.aseprite", frames[2]}}},
+            {"meta", meta}};
+}
+
+// A json object in the order written, as Aseprite writes its hash form.
+void WriteOrdered(const fs::path& file, const json& sheet) {
+    std::string text = sheet.dump();
+    if (sheet["frames"].is_object()) {
+        std::string frames;
+        for (const char* key : {"guy 2.aseprite", "guy 1.aseprite", "guy 0.aseprite"})
+            frames += (frames.empty() ? "" : ",") + json(key).dump() + ":" + sheet["frames"][key].dump();
+        text = "{\"frames\":{" + frames + "},\"meta\":" + sheet["meta"].dump() + "}";
+    }
+    WriteText(file, text);
+}
+
+class SheetForms : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SheetForms, TagsAreSequencesAndFramesArePlacedInTheUntrimmedFrame) {
+    fs::path folder = TempFolder("sheet");
+    WriteOrdered(folder / "guy.json", Sheet(GetParam()));
+    WriteText(folder / "Guy.json", json{{"sheet", "guy.json"}, {"size", {2, 2}}}.dump());
+    eng::ClipLibrary library(folder.string());
+    std::string error;
+    const ClipDefinition* def = library.Get("Guy", &error);
+    ASSERT_NE(def, nullptr) << error;
+    EXPECT_EQ(def->sheetImage, "guy.png");
+    ASSERT_EQ(def->sequences.size(), 2u);
+    EXPECT_EQ(def->sequences[1].name, "Walk");
+    EXPECT_EQ(def->sequences[1].firstFrame, 1);
+    EXPECT_EQ(def->sequences[1].lastFrame, 2);
+    EXPECT_EQ(def->defaultSequence, "Idle");
+    EXPECT_FLOAT_EQ(def->frameRate, 20);  // 50 ms a frame
+    ASSERT_EQ(def->sheetFrames.size(), 3u);
+    std::vector<int> xs;
+    for (auto& f : def->sheetFrames) xs.push_back(f.x);
+    EXPECT_EQ(xs, (std::vector<int>{0, 8, 16}));
+    const eng::SheetFrame& trimmed = def->sheetFrames[1];
+    EXPECT_EQ(trimmed.width, 4);
+    EXPECT_EQ(trimmed.height, 2);
+    EXPECT_FLOAT_EQ(trimmed.left, 0.25f);
+    EXPECT_FLOAT_EQ(trimmed.top, 0.5f);
+    EXPECT_FLOAT_EQ(trimmed.right, 0.75f);
+    EXPECT_FLOAT_EQ(trimmed.bottom, 0.75f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SheetForms, ::testing::Values(false, true),
+                         [](const auto& row) { return row.param ? "JsonHash" : "JsonArray"; });
+
+struct RateRow {
+    json clip;
+    std::vector<int> durations;
+    float fps;
+};
+
+class SheetRate : public ::testing::TestWithParam<RateRow> {};
+
+TEST_P(SheetRate, TheClipsRateOrElseTheSheetsFrameDurationTimesTheClip) {
+    fs::path folder = TempFolder("sheet-rate");
+    WriteOrdered(folder / "guy.json", Sheet(false, GetParam().durations));
+    json clip = GetParam().clip;
+    clip["sheet"] = "guy.json";
+    WriteText(folder / "Guy.json", clip.dump());
+    eng::ClipLibrary library(folder.string());
+    std::string error;
+    const ClipDefinition* def = library.Get("Guy", &error);
+    ASSERT_NE(def, nullptr) << error;
+    EXPECT_FLOAT_EQ(def->frameRate, GetParam().fps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SheetRate,
+                         ::testing::Values(RateRow{json::object(), {100, 100, 100}, 10},
+                                           RateRow{json::object(), {40, 40, 40}, 25},
+                                           RateRow{{{"fps", 12}}, {100, 100, 100}, 12},
+                                           // Mixed: the first frame's (the asset check reports them).
+                                           RateRow{json::object(), {50, 100, 50}, 20}));
+
+struct BadSheetRow {
+    const char* name;
+    json change;  // merged into the sheet
+    const char* error;
+};
+
+class BadSheet : public ::testing::TestWithParam<BadSheetRow> {};
+
+TEST_P(BadSheet, IsRefusedNamingTheClipAndTheSheet) {
+    fs::path folder = TempFolder("bad-sheet");
+    json sheet = Sheet(false);
+    sheet.merge_patch(GetParam().change);
+    WriteText(folder / "guy.json", sheet.dump());
+    WriteText(folder / "Guy.json", json{{"sheet", "guy.json"}}.dump());
+    eng::ClipLibrary library(folder.string());
+    std::string error;
+    EXPECT_EQ(library.Get("Guy", &error), nullptr);
+    std::string clip = (folder / "Guy.json").string(), file = (folder / "guy.json").string();
+    EXPECT_EQ(error, "clip file " + clip + ": sheet " + file + ": " + GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadSheet,
+    ::testing::Values(
+        BadSheetRow{"TagPastTheFrames", {{"meta", {{"frameTags", {{{"name", "Run"}, {"from", 1}, {"to", 3}}}}}}},
+                    "tag 'Run' is not a range of its 3 frames"},
+        BadSheetRow{"PingPong", {{"meta", {{"frameTags", {{{"name", "Run"}, {"from", 0}, {"to", 2}, {"direction", "pingpong"}}}}}}},
+                    "tag 'Run' plays pingpong; only forward tags play"},
+        BadSheetRow{"NoTags", {{"meta", {{"frameTags", json::array()}}}}, "has no frame tags, so no sequences"},
+        BadSheetRow{"ImageOutside", {{"meta", {{"image", "../guy.png"}}}}, "image \"../guy.png\" leaves the clips folder"},
+        BadSheetRow{"NoFrames", {{"frames", json::array()}}, "has no frames"},
+        BadSheetRow{"NotAnExport", {{"frames", nullptr}}, "[json.exception.out_of_range.403] key 'frames' not found"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(SheetClip, NamingASheetAndSequencesTooIsRefused) {
+    fs::path folder = TempFolder("sheet-and-sequences");
+    WriteText(folder / "guy.json", Sheet(false).dump());
+    WriteText(folder / "Guy.json",
+              json{{"sheet", "guy.json"}, {"sequences", {{{"name", "Idle"}, {"first", 0}, {"last", 0}}}}}.dump());
+    eng::ClipLibrary library(folder.string());
+    std::string error;
+    EXPECT_EQ(library.Get("Guy", &error), nullptr);
+    EXPECT_NE(error.find("names a sheet and lists sequences"), std::string::npos) << error;
+}
+
+TEST(SheetClip, AMissingSheetIsNamed) {
+    fs::path folder = TempFolder("sheet-missing");
+    WriteText(folder / "Guy.json", json{{"sheet", "nobody.json"}}.dump());
+    eng::ClipLibrary library(folder.string());
+    std::string error;
+    EXPECT_EQ(library.Get("Guy", &error), nullptr);
+    EXPECT_NE(error.find((folder / "nobody.json").string()), std::string::npos) << error;
+}
+
+} // namespace
