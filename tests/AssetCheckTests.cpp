@@ -2,32 +2,18 @@
 // for, and a broken pack has each of its gaps named.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "ShellTestSupport.h"
 
 namespace {
 
-struct CheckRun {
-    int status = -1;
-    std::string output;
-};
-
-CheckRun RunCheck(const std::string& extraArguments) {
-    std::string command = std::string(ADRIAN_BINARY) + " --check-assets " + extraArguments + " 2>&1";
-    CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+ShellRun RunCheck(const std::string& extraArguments) {
+    return RunShell(std::string(ADRIAN_BINARY) + " --check-assets " + extraArguments);
 }
 
 TEST(AssetCheck, TheBundledPackHasEverythingTheGameAsksFor) {
-    CheckRun run = RunCheck("");
+    ShellRun run = RunCheck("");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("nothing is missing"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("gap: "), std::string::npos) << run.output;
@@ -35,7 +21,7 @@ TEST(AssetCheck, TheBundledPackHasEverythingTheGameAsksFor) {
 
 // The fixture pack is broken on purpose, one fault of each kind.
 TEST(AssetCheck, ABrokenPackFailsAndNamesEveryGap) {
-    CheckRun run = RunCheck("--assets " + std::string(ADRIAN_TEST_FIXTURES) + "/assetcheck");
+    ShellRun run = RunCheck("--assets " + std::string(ADRIAN_TEST_FIXTURES) + "/assetcheck");
     EXPECT_EQ(run.status, 1) << run.output;
 
     const char* const expected[] = {
@@ -84,7 +70,7 @@ TEST(AssetCheck, ABrokenPackFailsAndNamesEveryGap) {
 }
 
 TEST(AssetCheck, AMissingAssetFolderIsAFailureNotASilentPass) {
-    CheckRun run = RunCheck("--assets /nonexistent/adrian-assets");
+    ShellRun run = RunCheck("--assets /nonexistent/adrian-assets");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("localisation table"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("MainScreenScene.json is missing"), std::string::npos) << run.output;

@@ -4,35 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "ShellTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs `command` through the shell with stderr folded into the output.
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -56,7 +39,7 @@ protected:
         fs::remove_all(sRoot);
         fs::create_directories(sRoot);
         sPrefix = sRoot / "prefix";
-        sInstall = Shell(std::string("'") + ADRIAN_CMAKE + "' --install '" + ADRIAN_BUILD_DIR + "' --prefix " +
+        sInstall = RunShell(std::string("'") + ADRIAN_CMAKE + "' --install '" + ADRIAN_BUILD_DIR + "' --prefix " +
                          Quoted(sPrefix));
     }
     static void TearDownTestSuite() { fs::remove_all(sRoot); }
@@ -65,15 +48,15 @@ protected:
 
     // The installed executable, started in a working folder of its own with
     // the per-user data folder in the temp tree too.
-    static Outcome Game(const std::string& arguments) {
+    static ShellRun Game(const std::string& arguments) {
         fs::path cwd = sRoot / "elsewhere";
         fs::create_directories(cwd);
-        return Shell("cd " + Quoted(cwd) + " && XDG_DATA_HOME=" + Quoted(sRoot / "xdg") + " " +
+        return RunShell("cd " + Quoted(cwd) + " && XDG_DATA_HOME=" + Quoted(sRoot / "xdg") + " " +
                      Quoted(sPrefix / "bin" / "adrian") + " " + arguments);
     }
 
     static inline fs::path sRoot, sPrefix;
-    static inline Outcome sInstall;
+    static inline ShellRun sInstall;
 };
 
 TEST_F(Installed, TheTreeHoldsTheGameThePackWithItsSoundsTheMenuEntryAndTheNotes) {
@@ -106,7 +89,7 @@ TEST_F(Installed, TheTreeHoldsTheGameThePackWithItsSoundsTheMenuEntryAndTheNotes
 
 TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheInstalledGameWithItsIcon) {
     const fs::path entry = sPrefix / "share" / "applications" / "adrian.desktop";
-    Outcome check = Shell("desktop-file-validate " + Quoted(entry));
+    ShellRun check = RunShell("desktop-file-validate " + Quoted(entry));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output, "");
 
@@ -121,7 +104,7 @@ TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheInstalledGameWithItsIcon) {
 }
 
 TEST_F(Installed, FromAnotherFolderItChecksItsOwnPack) {
-    Outcome run = Game("--check-assets");
+    ShellRun run = Game("--check-assets");
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string pack = (sPrefix / "share" / "adrian").string();
     EXPECT_NE(run.output.find("Asset check of " + pack + ": nothing is missing"), std::string::npos) << run.output;
@@ -129,7 +112,7 @@ TEST_F(Installed, FromAnotherFolderItChecksItsOwnPack) {
 
 TEST_F(Installed, AssetsOnTheCommandLineStillWin) {
     const fs::path broken = fs::path(ADRIAN_TEST_FIXTURES) / "assetcheck";
-    Outcome run = Game("--check-assets --assets " + Quoted(broken));
+    ShellRun run = Game("--check-assets --assets " + Quoted(broken));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Asset check of " + broken.string() + ":"), std::string::npos) << run.output;
 }
@@ -141,7 +124,7 @@ TEST_F(Installed, ItPlaysFromTheTitleIntoPageOneAndWritesOnlyToItsDataFolder) {
                                         << "tap GoGameButton\n"
                                         << "wait-log Page\\schanged\\sfrom:\\s0\\sto:\\s1 40\n"
                                         << "wait 1\n";
-    Outcome run = Game("--headless --script " + Quoted(sRoot / "script.txt") + " --trace " +
+    ShellRun run = Game("--headless --script " + Quoted(sRoot / "script.txt") + " --trace " +
                    Quoted(sRoot / "trace.jsonl") + " --data-dir " + Quoted(data) + " --seed 1");
     ASSERT_EQ(run.status, 0) << run.output;
 
