@@ -190,6 +190,12 @@ void PageBaseScript::CancelSpeechOf(SpeechBoxManager* box) {
     if (box) box->CancelSpeech();
 }
 
+void PageBaseScript::PlaceSpeechBox(SpeechBoxManager* box, eng::Vec2 position, float maxWidth) {
+    if (!box) return;
+    if (maxWidth > 0) box->SetMaxWidth(maxWidth);
+    box->SetPosition(position);
+}
+
 void PageBaseScript::Show(eng::SceneObject* object, bool show) {
     if (object) object->SetActive(show);
 }

@@ -75,6 +75,9 @@ public:
     // Speech on either box; nothing when the box is absent.
     static void Say(SpeechBoxManager* box, std::vector<SpeechBubbleTextVO> lines);
     static void CancelSpeechOf(SpeechBoxManager* box);
+    // Where a box shows its bubbles (overlay canvas units from its centre),
+    // and its greatest width when one is given; nothing when the box is absent.
+    static void PlaceSpeechBox(SpeechBoxManager* box, eng::Vec2 position, float maxWidth = 0);
     static void Show(eng::SceneObject* object, bool show = true);
     static void Show(eng::Component* component, bool show = true);
     // A new drawing-order value is drawn once the object has been switched off and on.

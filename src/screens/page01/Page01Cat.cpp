@@ -16,22 +16,16 @@ eng::Routine Page01Script::ShowPanelEnterEffect() {
     eng::Tween::Alpha(*mTopWhiteLayer, 0.0f, 1.0f);
     if (mPageCurrentSection == 0) {
         co_await eng::Wait(2.0f);
-        if (mSpeechBox1Manager) {
-            mSpeechBox1Manager->SetMaxWidth(1520);
-            mSpeechBox1Manager->SetPosition({-700, 220});
-        }
+        PlaceSpeechBox(mSpeechBox1Manager, {-700, 220}, 1520);
         Say(mSpeechBox1Manager, {{"page_01_A_01", 0, 5, false}});
         co_await eng::Wait(2.0f);
-        if (mSpeechBox2Manager) {
-            mSpeechBox2Manager->SetMaxWidth(1520);
-            mSpeechBox2Manager->SetPosition({723, -171});
-        }
+        PlaceSpeechBox(mSpeechBox2Manager, {723, -171}, 1520);
         Say(mSpeechBox2Manager, {{"page_01_A_02", 0, 3, false}});
         co_await eng::Wait(3.5f);
     }
     // The boxes' places for the rest of the page.
-    if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-862.9f, 457.5f});
-    if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({594.97f, 63});
+    PlaceSpeechBox(mSpeechBox1Manager, {-862.9f, 457.5f});
+    PlaceSpeechBox(mSpeechBox2Manager, {594.97f, 63});
 
     SlidePanelToRest(*mPanel1);
     co_await eng::Wait(0.4f);

@@ -101,23 +101,17 @@ eng::Routine Page02Script::ShowPanelEnterEffect() {
 
         AudioManager::Instance()->StopSound3();
         ActivateAnimation(mPanel4GAF, "A_Idle", WrapMode::Loop);
-        if (mSpeechBox1Manager) {
-            mSpeechBox1Manager->SetMaxWidth(1220);
-            mSpeechBox1Manager->SetPosition({-724, 275});
-        }
+        PlaceSpeechBox(mSpeechBox1Manager, {-724, 275}, 1220);
         Say(mSpeechBox1Manager, {{"page_02_A_01", 0, 5, false}});
         co_await eng::Wait(2.0f);
 
-        if (mSpeechBox2Manager) {
-            mSpeechBox2Manager->SetMaxWidth(1520);
-            mSpeechBox2Manager->SetPosition({708, -283});
-        }
+        PlaceSpeechBox(mSpeechBox2Manager, {708, -283}, 1520);
         Say(mSpeechBox2Manager, {{"page_02_A_02", 0, 3, false}});
         co_await eng::Wait(3.5f);
     }
     // The boxes' places for the rest of the page.
-    if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-867, 107});
-    if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({574, -460});
+    PlaceSpeechBox(mSpeechBox1Manager, {-867, 107});
+    PlaceSpeechBox(mSpeechBox2Manager, {574, -460});
     SlidePanelToRest(*mPanel4);
     co_await eng::Wait(0.4f);
     SlidePanelsToRest(*this, PanelPlaces(), &Page02Script::mPanel4);

@@ -207,24 +207,18 @@ eng::Routine Page03Script::ShowPanelEnterEffectPart1() {
 eng::Routine Page03Script::ShowPanelEnterEffectPart2() {
     if (mPageCurrentSection == 0) {
         co_await eng::Wait(1.0f);
-        if (mSpeechBox1Manager) {
-            mSpeechBox1Manager->SetMaxWidth(1270);
-            mSpeechBox1Manager->SetPosition({-570, 340});
-        }
+        PlaceSpeechBox(mSpeechBox1Manager, {-570, 340}, 1270);
         Say(mSpeechBox1Manager, {{"page_03_A_01", 0, 5, false}});
         co_await eng::Wait(2.0f);
-        if (mSpeechBox2Manager) {
-            mSpeechBox2Manager->SetMaxWidth(1270);
-            mSpeechBox2Manager->SetPosition({600, -380});
-        }
+        PlaceSpeechBox(mSpeechBox2Manager, {600, -380}, 1270);
         Say(mSpeechBox2Manager, {{"page_03_A_02", 0, 3, false}});
         co_await eng::Wait(3.5f);
         SlidePanelToRest(*mPanel4);
         co_await eng::Wait(0.4f);
     }
     // The boxes' places for the rest of the page.
-    if (mSpeechBox1Manager) mSpeechBox1Manager->SetPosition({-271, 252});
-    if (mSpeechBox2Manager) mSpeechBox2Manager->SetPosition({1013, -440});
+    PlaceSpeechBox(mSpeechBox1Manager, {-271, 252});
+    PlaceSpeechBox(mSpeechBox2Manager, {1013, -440});
     SlidePanelsToRest(*this, PanelPlaces());
     co_await eng::Wait(1.0f);
     SetState(S::AdrianIdle);
