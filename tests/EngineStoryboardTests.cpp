@@ -29,6 +29,7 @@ const json ROOM_CLIP = {{"fps", 10},
                           {{"name", "Moonwalk"}, {"first", 60}, {"last", 70}, {"from", "B"}, {"to", "A"}, {"facing", "right"}},
                           {{"name", "Stand"}, {"first", 80}, {"last", 89}, {"at", "C"}, {"facing", "left"}, {"pose", "adrian_stand.svg"}},
                           {{"name", "Wait"}, {"first", 90}, {"last", 99}, {"at", "A"}, {"caption", "adrian_waits"}},
+                          {{"name", "Lie"}, {"first", 95}, {"last", 99}, {"at", "B"}, {"figure", {3, 1}}},
                           {{"name", "Plain"}, {"first", 100}, {"last", 109}}}}};
 
 ClipDefinition Parse(const json& clip, std::string& error, const fs::path& folder = {}) {
@@ -43,6 +44,7 @@ struct PoseRow {
     int frame;
     Vec2 feet;
     bool facesLeft;
+    Vec2 figure{1, 2};  // the clip's, unless the sequence has its own
 };
 
 class StoryboardPose : public ::testing::TestWithParam<PoseRow> {};
@@ -57,6 +59,8 @@ TEST_P(StoryboardPose, APictureStandsWhereItsSequenceAndFrameSay) {
     EXPECT_NEAR(pose.feet.x, row.feet.x, 1e-4);
     EXPECT_NEAR(pose.feet.y, row.feet.y, 1e-4);
     EXPECT_EQ(pose.facesLeft, row.facesLeft);
+    EXPECT_EQ(pose.figure.x, row.figure.x);
+    EXPECT_EQ(pose.figure.y, row.figure.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseRow{"Moonwalk", 65, {2, 0}, false},    // a given facing wins
                       PoseRow{"Stand", 80, {4, 3}, true},
                       PoseRow{"Stand", 89, {4, 3}, true},
-                      PoseRow{"Wait", 95, {0, 0}, false}));
+                      PoseRow{"Wait", 95, {0, 0}, false},
+                      PoseRow{"Lie", 97, {4, 0}, false, {3, 1}}));
 
 TEST(StoryboardClip, AWalkBobsLightlyAndLandsFlatWhileAStandDoesNot) {
     std::string error;
@@ -164,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRow{With(GO, {{"from", "A"}}), "needs both \"from\" and \"to\""},
                       BadRow{With(GO, {{"at", "A"}, {"path", {"B"}}}), "has a \"path\" but no \"from\" and \"to\""},
                       BadRow{With(GO, {{"at", "A"}, {"facing", "up"}}), "faces \"up\": it must be left or right"},
-                      BadRow{With(GO, {{"pose", "../x.svg"}}), "has the pose \"../x.svg\", which leaves the images folder"}));
+                      BadRow{With(GO, {{"pose", "../x.svg"}}), "has the pose \"../x.svg\", which leaves the images folder"},
+                      BadRow{With(GO, {{"at", "A"}, {"figure", {0, 1}}}), "has a \"figure\" that is not a positive size"}));
 
 // ---- Aseprite sheets ----
 

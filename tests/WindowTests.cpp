@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,19 +230,39 @@ struct Region {
     float x0, y0, x1, y1;
 };
 
-// A world object of the scene whose placeholder fills a large part of the
-// screen in one flat colour: where it is and what colour it is come from the
-// scene's file (and its clip's), so the check follows the art as it is tuned.
+// A world object of the scene that fills a large part of the screen: where
+// it is and what it looks like (its picture, or its placeholder's flat colour)
+// come from the scene's file (and its clip's), so the check follows the art
+// as it is tuned.
 struct Area {
     const char* what;
     const char* object;
 };
 
 // The middle of the area (its outer fifth on each side left out, for
-// outlines and captions) and the colour the placeholder fills it with.
+// outlines and captions) and what is drawn there: the picture rasterised at
+// the reference size and tinted, or the placeholder's colour.
 struct AreaArt {
     Region region;
     Rgb colour;
+    Region box;                // the whole object, reference pixels
+    std::vector<uint8_t> rgba; // the picture over `box`, rows from the top
+    int width = 0, height = 0;
+
+    // The expected colour at a reference point; false where the picture lets
+    // what is behind it show.
+    bool Expected(float x, float y, Rgb& out) const {
+        if (rgba.empty()) {
+            out = colour;
+            return true;
+        }
+        int px = std::clamp(int((x - box.x0) / (box.x1 - box.x0) * float(width)), 0, width - 1);
+        int py = std::clamp(int((box.y1 - y) / (box.y1 - box.y0) * float(height)), 0, height - 1);
+        const uint8_t* at = &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+        if (at[3] < 255) return false;
+        out = {colour.r * at[0] / 255, colour.g * at[1] / 255, colour.b * at[2] / 255};
+        return true;
+    }
 };
 
 struct ScenePhoto {
@@ -361,6 +382,43 @@ const nlohmann::json* FindSceneObject(const nlohmann::json& objects, const std::
 
 // Where a world sprite's or clip's placeholder lies on the reference screen
 // (camera at the origin, 100 pixels a unit) and its fill colour.
+// The picture file under the pack's images, as the game names it.
+fs::path PictureFile(const fs::path& assets, const std::string& name) {
+    fs::path file = assets / "images" / name;
+    if (!file.has_extension()) file += ".png";
+    return file;
+}
+
+// A picture rasterised at `width` × `height` as the game draws it, in RGBA rows from the top.
+void Rasterise(const fs::path& file, int width, int height, AreaArt& out) {
+    SDL_Surface* surface = nullptr;
+    if (file.extension() == ".svg") {
+        if (SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(in, width, height);
+            SDL_RWclose(in);
+        }
+    } else if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(loaded, nullptr, surface, nullptr);
+        SDL_FreeSurface(loaded);
+    }
+    ASSERT_NE(surface, nullptr) << file << ": " << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    ASSERT_NE(rgba, nullptr);
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * size_t(rgba->w) * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+}
+
+// Where a world sprite or clip lies on the reference screen (camera at the
+// origin, 100 pixels a unit) and what it draws there. A clip draws the pose
+// of the sequence it starts with over its whole box, or its placeholder.
 void ReadAreaArt(const fs::path& assets, const std::string& scene, const Area& area, AreaArt& out) {
     nlohmann::json file = ReadJson(assets / "scenes" / (scene + ".json"));
     ASSERT_FALSE(file.is_discarded()) << scene;
@@ -368,18 +426,26 @@ void ReadAreaArt(const fs::path& assets, const std::string& scene, const Area& a
     const nlohmann::json* object = FindSceneObject(file["objects"], area.object, position);
     ASSERT_NE(object, nullptr) << area.object << " is not in " << scene;
     eng::Vec2 size{};
+    std::string picture;
     bool found = false;
     for (auto& c : (*object)["components"]) {
         if (c.value("type", "") == "SpriteImage") {
             size = {c["size"][0].get<float>(), c["size"][1].get<float>()};
-            out.colour = JsonColour(c["color"]);
+            out.colour = c.contains("color") ? JsonColour(c["color"]) : Rgb{255, 255, 255};
+            picture = c.value("sprite", "");
             found = true;
         } else if (c.value("type", "") == "MovieClip") {
             nlohmann::json clip = ReadJson(assets / "clips" / (c["clip"].get<std::string>() + ".json"));
             ASSERT_FALSE(clip.is_discarded()) << c["clip"];
             size = {clip["size"][0].get<float>(), clip["size"][1].get<float>()};
-            // The clip's tint times the clip's own colour.
-            Rgb tint = JsonColour(clip["color"]);
+            std::string start = c.value("sequence", clip.value("default", ""));
+            for (auto& sequence : clip.value("sequences", nlohmann::json::array()))
+                if (sequence.value("name", "") == start) {
+                    ASSERT_FALSE(sequence.contains("at") || sequence.contains("from")) << area.object << " walks";
+                    picture = sequence.value("pose", "");
+                }
+            // The clip's own colour, times its tint where it draws the placeholder.
+            Rgb tint = picture.empty() && clip.contains("color") ? JsonColour(clip["color"]) : Rgb{255, 255, 255};
             if (c.contains("color")) {
                 Rgb own = JsonColour(c["color"]);
                 tint = {tint.r * own.r / 255, tint.g * own.g / 255, tint.b * own.b / 255};
@@ -392,14 +458,23 @@ void ReadAreaArt(const fs::path& assets, const std::string& scene, const Area& a
     eng::Vec2 centre{960 + position.x * 100, 540 + position.y * 100};
     eng::Vec2 half{size.x * 100 * 0.3f, size.y * 100 * 0.3f};
     out.region = {centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y};
+    out.box = {centre.x - size.x * 50, centre.y - size.y * 50, centre.x + size.x * 50, centre.y + size.y * 50};
+    if (!picture.empty())
+        Rasterise(PictureFile(assets, picture), int(std::lround(size.x * 100)), int(std::lround(size.y * 100)), out);
 }
 
-// The share of a region's sample points near `colour`.
-double ShareOf(const Picture& photo, const Region& region, Rgb colour) {
+// The share of the area's sample points drawn as its art says (points where
+// its picture lets the background through are not counted).
+double ShareOf(const Picture& photo, const AreaArt& art) {
     int near = 0, samples = 0;
+    const Region& region = art.region;
     for (float y = region.y0; y < region.y1; y += 4)
-        for (float x = region.x0; x < region.x1; x += 4, ++samples)
-            if (Near(photo.AtReference(x, y), colour, 12)) ++near;
+        for (float x = region.x0; x < region.x1; x += 4) {
+            Rgb expected;
+            if (!art.Expected(x, y, expected)) continue;
+            ++samples;
+            if (Near(photo.AtReference(x, y), expected, art.rgba.empty() ? 12 : 40)) ++near;
+        }
     return samples ? double(near) / samples : 0;
 }
 
@@ -467,7 +542,7 @@ TEST_P(ScenePhotoTest, TheWindowShowsTheSceneAsItsArtSays) {
         AreaArt art;
         ASSERT_NO_FATAL_FAILURE(ReadAreaArt(row.assets, row.scene, area, art));
         for (const Picture* photo : {&photos.early, &photos.late})
-            EXPECT_GT(ShareOf(*photo, art.region, art.colour), 0.5) << area.what << " not in its colour " << art.colour;
+            EXPECT_GT(ShareOf(*photo, art), 0.5) << area.what << " not drawn as its art says";
     }
 
     // The clips play: their drawing changes from one photo to the next.
@@ -521,8 +596,8 @@ TEST_P(TwoScenesTest, DifferWhereTheirArtDiffers) {
         for (auto& area : row->areas) {
             AreaArt art;
             ASSERT_NO_FATAL_FAILURE(ReadAreaArt(row->assets, row->scene, area, art));
-            EXPECT_GT(ShareOf(own->late, art.region, art.colour), 0.5) << row->name << ": " << area.what;
-            EXPECT_LT(ShareOf(other->late, art.region, art.colour), 0.1)
+            EXPECT_GT(ShareOf(own->late, art), 0.5) << row->name << ": " << area.what;
+            EXPECT_LT(ShareOf(other->late, art), 0.1)
                 << row->name << "'s " << area.what << " also in the other scene";
         }
     }
@@ -537,6 +612,46 @@ INSTANTIATE_TEST_SUITE_P(WindowScenes, TwoScenesTest,
                          ::testing::Values(ScenePair{"Fixtures", "FixtureSceneA", "FixtureSceneB"},
                                            ScenePair{"TitleAndTheBossOffice", "MainScreen", "Page4"}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// What only a developer reads: the walking hero's tag (sequence, frame,
+// progress), the table's label and the note kept for developers.
+TEST(WindowRun, TheDebugOverlayShowsWhatOnlyADeveloperReadsAndHidesItAgain) {
+    fs::path work = TempFolder("developer");
+    fs::path assets = PrepareFixtureAssets(work);
+    std::ofstream(work / "script.txt") << "wait 0.2\nscreenshot " << (work / "player.png").string()
+                                       << "\ndebug-overlay\nscreenshot " << (work / "developer.png").string()
+                                       << "\ndebug-overlay\nscreenshot " << (work / "again.png").string() << "\nquit\n";
+    RunResult run = RunWindowed({"--assets", assets.string(), "--scene", "WindowSceneDeveloper", "--window", "1280x720",
+                                 "--data-dir", (work / "data").string(), "--script", (work / "script.txt").string()},
+                                work);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    IMG_Init(IMG_INIT_PNG);
+    Picture player, developer, again;
+    ASSERT_TRUE(Picture::Load(work / "player.png", player));
+    ASSERT_TRUE(Picture::Load(work / "developer.png", developer));
+    ASSERT_TRUE(Picture::Load(work / "again.png", again));
+
+    const Rgb NOTE_BLUE = ByteColor(0.1f, 0.2f, 0.95f), TABLE_GREEN = ByteColor(0.2f, 0.8f, 0.3f);
+    const Rgb TAG_INK = ByteColor(1.0f, 0.95f, 0.55f);
+    // Reference pixels: the note's box is x 1210..1510, y 665..815; the table's y 265..415; the hero's x 360..760.
+    auto count = [](const Picture& p, Region r, auto&& test) {
+        int n = 0;
+        for (float y = r.y0; y < r.y1; y += 2)
+            for (float x = r.x0; x < r.x1; x += 2) n += test(p.AtReference(x, y));
+        return n;
+    };
+    auto near = [](Rgb colour) { return [colour](Rgb at) { return Near(at, colour, 30); }; };
+    auto unlike = [](Rgb colour) { return [colour](Rgb at) { return !Near(at, colour, 30); }; };
+    const Region NOTE{1230, 680, 1490, 800}, TABLE{1230, 280, 1490, 400}, HERO{360, 340, 760, 740};
+    for (const Picture* view : {&player, &again}) {
+        EXPECT_EQ(count(*view, NOTE, near(NOTE_BLUE)), 0) << "the developers' note shows to a player";
+        EXPECT_EQ(count(*view, TABLE, unlike(TABLE_GREEN)), 0) << "the table's label shows to a player";
+        EXPECT_EQ(count(*view, HERO, near(TAG_INK)), 0) << "the hero's sequence shows to a player";
+    }
+    EXPECT_GT(count(developer, NOTE, near(NOTE_BLUE)), 100);
+    EXPECT_GT(count(developer, TABLE, unlike(TABLE_GREEN)), 10);
+    EXPECT_GT(count(developer, HERO, near(TAG_INK)), 10);
+}
 
 TEST(WindowRun, AFontThatCannotBeReadStopsTheGameWithStatusTwo) {
     fs::path work = TempFolder("font");

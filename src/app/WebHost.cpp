@@ -190,6 +190,7 @@ private:
     }
 
     void Present() {
+        mPainter->SetDeveloperView(mOverlay);
         mPainter->Draw(*mWorld);
         if (mOverlay) mPainter->DrawDebugOverlay(OverlayLines());
         mWindow->Present();

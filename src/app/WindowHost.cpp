@@ -91,6 +91,7 @@ struct WindowHost::Impl {
     }
 
     void Draw() {
+        painter->SetDeveloperView(overlay);
         painter->Draw(*world);
         if (overlay) painter->DrawDebugOverlay(OverlayLines());
     }
@@ -252,6 +253,11 @@ bool WindowHost::Screenshot(const std::string& path, std::string& error) {
     bool ok = m.window->SavePng(path, error);
     m.window->Present();
     return ok;
+}
+
+bool WindowHost::ToggleDebugOverlay(std::string&) {
+    mImpl->overlay = !mImpl->overlay;
+    return true;
 }
 
 void WindowHost::RunInteractive(eng::script::TraceWriter& trace) {

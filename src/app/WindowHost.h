@@ -23,6 +23,7 @@ public:
     eng::World* GetWorld() override;
     void Frame(float deltaTime, bool suspended) override;
     bool Screenshot(const std::string& path, std::string& error) override;
+    bool ToggleDebugOverlay(std::string& error) override;
     bool QuitRequested() override;
 
     const std::vector<std::string>& AssetErrors() const override;

@@ -38,6 +38,10 @@ bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, ClipSequ
     };
     seq.pose = s.value("pose", std::string());
     seq.caption = s.value("caption", std::string());
+    if (s.contains("figure")) {
+        seq.figure = ReadVec2(s["figure"]);
+        if (!(seq.figure.x > 0 && seq.figure.y > 0)) return fail("has a \"figure\" that is not a positive size");
+    }
     bool moves = s.contains("from") || s.contains("to");
     if (s.contains("at") && moves) return fail("both stands \"at\" a place and goes \"from\"/\"to\" one");
     if (s.contains("path") && !moves) return fail("has a \"path\" but no \"from\" and \"to\"");
@@ -203,6 +207,7 @@ bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame,
     pose = {};
     pose.picture = &sequence.pose;
     pose.feet = points.front();
+    pose.figure = sequence.figure.x > 0 ? sequence.figure : clip.figure;
     float heading = points.back().x - points.front().x;
     // Evenly along the path's length, so that a walk keeps its pace round corners.
     float left = t * total;
@@ -219,7 +224,7 @@ bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame,
     pose.facesLeft = sequence.facing == Facing::Left || (sequence.facing == Facing::Unset && heading < 0);
     if (points.size() > 1) {
         int steps = std::max(1, int(std::lround(float(frames) / float(FRAMES_A_STEP))));
-        pose.bob = BOB_HEIGHT * clip.figure.y * std::abs(std::sin(std::numbers::pi_v<float> * float(steps) * t));
+        pose.bob = BOB_HEIGHT * pose.figure.y * std::abs(std::sin(std::numbers::pi_v<float> * float(steps) * t));
     }
     return true;
 }

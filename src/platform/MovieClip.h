@@ -24,11 +24,13 @@ struct ClipSequence {
     int lastFrame = 0;
     // Storyboard form, all optional: the picture under assets/images, the
     // places it stands at (one) or goes through (from, path…, to), which way
-    // it faces (else the way it goes) and a localisation term saying what happens.
+    // it faces (else the way it goes), a localisation term saying what
+    // happens, and its own figure size where the clip's does not fit (lying down).
     std::string pose;
     std::vector<std::string> route;
     Facing facing = Facing::Unset;
     std::string caption;
+    Vec2 figure{};
 };
 
 // One frame of an artist's sheet: its rectangle in the sheet's picture, and
@@ -70,6 +72,7 @@ struct ClipDefinition {
 struct ClipPose {
     const std::string* picture = nullptr;  // the pose; empty for the placeholder box
     Vec2 feet;                             // clip units from the box's lower-left corner
+    Vec2 figure;                           // the size drawn there, in clip units
     bool facesLeft = false;
     float bob = 0;  // clip units up, while walking
 };

@@ -66,6 +66,9 @@ SceneObject* SceneBuilder::BuildObject(const nlohmann::json& j, SceneObject* par
         bool active = true;
         p.Bool("active", active);
         object->mActiveSelf = active;
+        bool developer = false;
+        p.Bool("developer", developer);
+        object->SetDeveloperOnly(developer);
         Vec3 v = object->LocalPosition();
         p.Vector3("position", v);
         object->SetLocalPosition(v);

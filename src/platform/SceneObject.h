@@ -25,6 +25,10 @@ public:
     bool ActiveSelf() const { return mActiveSelf; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
+    // Drawn, with its children, only in the developer view (labels, sequence
+    // names): a player never reads it. Taps and scripts see it as usual.
+    bool DeveloperOnly() const { return mDeveloperOnly; }
+    void SetDeveloperOnly(bool only) { mDeveloperOnly = only; }
 
     // Hierarchy. Children are owned; SetParent moves ownership.
     SceneObject* Parent() const { return mParent; }
@@ -103,6 +107,7 @@ private:
 
     std::string mName;
     bool mActiveSelf = true;
+    bool mDeveloperOnly = false;
     bool mKept = false;
     bool mDestroyRequested = false;
     int mSceneId = 0;

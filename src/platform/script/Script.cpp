@@ -38,6 +38,7 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         {"wait-log", {ScriptCommand::WaitLog, 2}}, {"restart", {ScriptCommand::Restart, 0}},
         {"quit", {ScriptCommand::Quit, 0}},       {"screenshot", {ScriptCommand::Screenshot, 1}},
         {"tap-hotspot", {ScriptCommand::TapHotspot, 1}}, {"drag-hotspot", {ScriptCommand::DragHotspot, 4}},
+        {"debug-overlay", {ScriptCommand::DebugOverlay, 0}},
     };
     out.file = file;
     out.commands.clear();

@@ -2,6 +2,7 @@
 // The input script that drives a run: one command a line, '#' starts a comment.
 //   wait S | tap NAME | tap-at X Y | drag NAME DX DY S | shake G2 | back
 //   pause | resume | wait-log REGEX S | restart | quit | screenshot PATH
+//   debug-overlay   shows or hides the F1 overlay and developer view (window only)
 //   tap-hotspot K   taps the centre of receiver K (modulo their number) of
 //                   those that take taps now, the F1 overlay's list
 //   drag-hotspot K DX DY S   the same drag from that receiver's centre
@@ -11,7 +12,7 @@
 namespace eng::script {
 
 struct ScriptCommand {
-    enum Kind { Wait, Tap, TapAt, TapHotspot, Drag, DragHotspot, Shake, Back, Pause, Resume, WaitLog, Restart, Quit, Screenshot } kind;
+    enum Kind { Wait, Tap, TapAt, TapHotspot, Drag, DragHotspot, Shake, Back, Pause, Resume, WaitLog, Restart, Quit, Screenshot, DebugOverlay } kind;
     int line = 0;
     std::string name;     // object name, regex or path
     float x = 0, y = 0;   // tap-at position, drag distance

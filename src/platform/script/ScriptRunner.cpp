@@ -16,6 +16,11 @@ bool GameHost::Screenshot(const std::string&, std::string& error) {
     return false;
 }
 
+bool GameHost::ToggleDebugOverlay(std::string& error) {
+    error = "debug-overlay needs the window (run without --headless)";
+    return false;
+}
+
 namespace {
 // Script positions are units of the world's reference canvas stretched over
 // the screen.
@@ -198,6 +203,11 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
     case ScriptCommand::Screenshot: {
         std::string error;
         if (!mHost.Screenshot(c.name, error)) return Fail(script, c, error);
+        return true;
+    }
+    case ScriptCommand::DebugOverlay: {
+        std::string error;
+        if (!mHost.ToggleDebugOverlay(error)) return Fail(script, c, error);
         return true;
     }
     }

@@ -25,6 +25,8 @@ public:
     // One frame; `suspended` while the app is paused.
     virtual void Frame(float deltaTime, bool suspended) = 0;
     virtual bool Screenshot(const std::string& path, std::string& error);
+    // What F1 does: the debug overlay and developer view on or off.
+    virtual bool ToggleDebugOverlay(std::string& error);
     // The window was closed.
     virtual bool QuitRequested() { return false; }
     // Asset errors of every run so far.

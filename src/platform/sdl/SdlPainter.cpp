@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
 #include "platform/PointerRouter.h"
@@ -19,6 +20,7 @@ namespace eng::sdl {
 namespace {
 constexpr Color TAP_OUTLINE{1.0f, 0.2f, 0.85f, 1};
 constexpr Color PANEL{0, 0, 0, 0.65f};
+constexpr Color DEVELOPER_INK{1.0f, 0.95f, 0.55f, 1};
 constexpr size_t BATCH_LOOKBACK = 16;
 
 SDL_Color ToSdl(Color c) {
@@ -85,7 +87,7 @@ SdlPainter::~SdlPainter() {
 // ---- Gathering what to draw ----
 
 void SdlPainter::Collect(SceneObject& object, int layer, int& sequence) {
-    if (!object.ActiveSelf()) return;
+    if (!object.ActiveSelf() || (object.DeveloperOnly() && !mDeveloperView)) return;
     int here = layer;
     if (auto* canvas = object.GetComponent<Canvas>()) {
         mLayers.push_back({canvas, sequence, {}});
@@ -232,43 +234,53 @@ void SdlPainter::DrawUiItem(const Item& item) {
 void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box& box) {
     const ClipDefinition* def = clip.Definition();
     if (!def) return;
+    Box drawn = box;
+    if (!DrawClipArt(clip, *def, placement, box, drawn)) {
+        Placement p = placement;
+        Box b = drawn;
+        Unscale(p, b);
+        Color fill = Times(def->tint, clip.GetColor());
+        if (b.x1 - b.x0 >= 1 && b.y1 - b.y0 >= 1 && fill.a > 0) Frame(p, b, fill);
+    }
+    if (mDeveloperView) DrawClipTag(clip, *def, placement, drawn);
+}
+
+bool SdlPainter::DrawClipArt(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
+                             Box& drawn) {
     Color color = clip.GetColor();
-    if (!def->sheetFrames.empty() && DrawSheetFrame(clip, *def, placement, box, color)) return;
-    if (!def->atlas.empty() && def->frameWidth > 0 && def->frameHeight > 0) {
-        std::string path = (std::filesystem::path(mWorld->Clips().Folder()) / def->atlas).string();
+    if (!def.sheetFrames.empty() && DrawSheetFrame(clip, def, placement, box, color)) return true;
+    if (!def.atlas.empty() && def.frameWidth > 0 && def.frameHeight > 0) {
+        std::string path = (std::filesystem::path(mWorld->Clips().Folder()) / def.atlas).string();
         if (const Image* atlas = LoadImage(path)) {
             int frame = std::max(0, clip.CurrentFrame());
-            int x = (frame % def->columns) * def->frameWidth, y = (frame / def->columns) * def->frameHeight;
-            if (x + def->frameWidth <= atlas->width && y + def->frameHeight <= atlas->height) {
+            int x = (frame % def.columns) * def.frameWidth, y = (frame / def.columns) * def.frameHeight;
+            if (x + def.frameWidth <= atlas->width && y + def.frameHeight <= atlas->height) {
                 float w = float(atlas->width), h = float(atlas->height);
                 Quad(placement, box, color, atlas->texture,
-                     {float(x) / w, float(y) / h, float(def->frameWidth) / w, float(def->frameHeight) / h},
+                     {float(x) / w, float(y) / h, float(def.frameWidth) / w, float(def.frameHeight) / h},
                      atlas->opaque);
-                return;
+                return true;
             }
             if (mWarned.insert(path + "#" + std::to_string(frame)).second)
-                Log::Warning("Clip " + def->name + " has no frame " + std::to_string(frame) + " in its atlas " + path);
+                Log::Warning("Clip " + def.name + " has no frame " + std::to_string(frame) + " in its atlas " + path);
         }
     }
     // Storyboard form: the sequence's picture, or the box, at its place on the path.
     const ClipSequence* seq = clip.Sequence();
-    Box figure = box;
     bool facesLeft = seq && seq->facing == Facing::Left;
     ClipPose pose;
-    if (def->size.x > 0 && def->size.y > 0 && clip.CurrentPose(pose)) {
-        float ux = (box.x1 - box.x0) / def->size.x, uy = (box.y1 - box.y0) / def->size.y;
+    if (def.size.x > 0 && def.size.y > 0 && clip.CurrentPose(pose)) {
+        float ux = (box.x1 - box.x0) / def.size.x, uy = (box.y1 - box.y0) / def.size.y;
         float x = box.x0 + pose.feet.x * ux, y = box.y0 + (pose.feet.y + pose.bob) * uy;
-        figure = {x - def->figure.x * ux / 2, y, x + def->figure.x * ux / 2, y + def->figure.y * uy};
+        drawn = {x - pose.figure.x * ux / 2, y, x + pose.figure.x * ux / 2, y + pose.figure.y * uy};
         facesLeft = pose.facesLeft;
     }
-    if (seq && !seq->pose.empty()) {
-        if (const Image* picture = PictureOf(seq->pose, placement, figure)) {
-            Quad(placement, figure, color, picture->texture, facesLeft ? SDL_FRect{1, 0, -1, 1} : SDL_FRect{0, 0, 1, 1},
-                 picture->opaque);
-            return;
-        }
-    }
-    DrawClipPlaceholder(clip, *def, placement, figure, Times(def->tint, color));
+    if (!seq || seq->pose.empty()) return false;
+    const Image* picture = PictureOf(seq->pose, placement, drawn);
+    if (!picture) return false;
+    Quad(placement, drawn, color, picture->texture, facesLeft ? SDL_FRect{1, 0, -1, 1} : SDL_FRect{0, 0, 1, 1},
+         picture->opaque);
+    return true;
 }
 
 bool SdlPainter::DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
@@ -292,33 +304,43 @@ bool SdlPainter::DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, cons
     return true;
 }
 
-void SdlPainter::DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
-                                     const Box& box, Color fill) {
+void SdlPainter::DrawClipTag(MovieClip& clip, const ClipDefinition& def, const Placement& placement,
+                              const Box& box) {
     Placement p = placement;
     Box b = box;
     Unscale(p, b);
     float w = b.x1 - b.x0, h = b.y1 - b.y0;
-    if (w < 1 || h < 1 || fill.a <= 0) return;
-    Frame(p, b, fill);
     if (w < 24 || h < 18) return;
-    Color ink = InkOn(fill);
-    float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
+    float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 8.0f);
     // Even sizes only, so that clips of about the same size share their texts.
-    int pixels = Even(std::clamp(int(h * 0.14f), 10, 26));
-    int small = std::max(10, Even(pixels * 4 / 5));
-    const std::string& label = def.label.empty() ? def.name : def.label;
-    Text(p, {b.x0 + pad, b.y1 - pad - float(pixels) * 1.3f, b.x1 - pad, b.y1 - pad}, label, pixels, 0,
-         TextAlignment::Center, ink, true);
-    float bar = std::clamp(h * 0.05f, 3.0f, 10.0f);
-    Box track{b.x0 + pad, b.y0 + pad, b.x1 - pad, b.y0 + pad + bar};
+    int pixels = Even(std::clamp(int(h * 0.12f), 10, 18));
+    float line = float(pixels) * 1.3f;
+    std::vector<std::string> lines{def.label.empty() ? def.name : def.label,
+                                   clip.SequenceName().empty()
+                                       ? std::string("no sequence")
+                                       : clip.SequenceName() + "  " + std::to_string(clip.CurrentFrame())};
+    // Looked up in the table, not through the game's term lookup: drawing is not playing.
+    if (const ClipSequence* seq = clip.Sequence(); seq && !seq->caption.empty()) {
+        auto& table = Localization::Table();
+        auto it = table.find(seq->caption);
+        lines.push_back(it != table.end() ? it->second : seq->caption);
+    }
+    float bar = std::clamp(h * 0.04f, 3.0f, 8.0f);
+    float height = std::min(h, pad * 3 + bar + line * float(lines.size()));
+    Box tag{b.x0, b.y0, b.x1, b.y0 + height};
+    Quad(p, tag, PANEL);
+    Box track{tag.x0 + pad, tag.y0 + pad, tag.x1 - pad, tag.y0 + pad + bar};
     Box done = track, rest = track;
     done.x1 = rest.x0 = track.x0 + (track.x1 - track.x0) * std::clamp(clip.SequenceProgress(), 0.0f, 1.0f);
-    Quad(p, done, clip.IsPlaying() ? ink : Color{ink.r, ink.g, ink.b, ink.a * 0.45f});
-    Quad(p, rest, Shade(fill, 0.6f));
-    std::string status = clip.SequenceName().empty() ? std::string("no sequence")
-                                                     : clip.SequenceName() + "  " + std::to_string(clip.CurrentFrame());
-    Text(p, {b.x0 + pad, track.y1 + pad / 2, b.x1 - pad, track.y1 + pad / 2 + float(small) * 1.3f}, status, small,
-         0, TextAlignment::Center, ink, true);
+    Quad(p, done, clip.IsPlaying() ? DEVELOPER_INK : Color{1, 1, 1, 0.45f});
+    Quad(p, rest, Color{1, 1, 1, 0.2f});
+    float top = tag.y1 - pad;
+    for (auto& text : lines) {
+        if (top - line < track.y1) break;
+        Text(p, {tag.x0 + pad, top - line, tag.x1 - pad, top}, text, pixels, 0, TextAlignment::Center, DEVELOPER_INK,
+             true);
+        top -= line;
+    }
 }
 
 void SdlPainter::DrawCaptioned(const Placement& placement, const Box& box, Color fill, const std::string& caption) {
@@ -328,7 +350,7 @@ void SdlPainter::DrawCaptioned(const Placement& placement, const Box& box, Color
     float w = b.x1 - b.x0, h = b.y1 - b.y0;
     if (w < 1 || h < 1 || fill.a <= 0) return;
     Frame(p, b, fill);
-    if (caption.empty() || w < 24 || h < 14) return;
+    if (!mDeveloperView || caption.empty() || w < 24 || h < 14) return;
     float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
     Text(p, {b.x0 + pad, b.y0, b.x1 - pad, b.y1}, caption, Even(std::clamp(int(h * 0.18f), 10, 28)), 0,
          TextAlignment::Center, InkOn(fill), true);

@@ -38,6 +38,11 @@ public:
     // Clears to the camera's background (unless an opaque backdrop covers
     // the whole screen anyway) and draws the world.
     void Draw(World& world);
+    // The developer view (F1) also draws what a player never reads: object
+    // labels, each clip's sequence, frame, progress and caption, and the
+    // objects kept for developers.
+    void SetDeveloperView(bool on) { mDeveloperView = on; }
+    bool DeveloperView() const { return mDeveloperView; }
     // Outlines and names the images that take taps now (as found by the last
     // Draw) and lists `lines` at the top left.
     void DrawDebugOverlay(const std::vector<std::string>& lines);
@@ -88,8 +93,11 @@ private:
     Placement WorldPlacement(const SceneObject& object) const;
     bool UiPlacement(const SceneObject& object, bool turned, Placement& placement, Box& box, float& unitPixels) const;
     void DrawClip(MovieClip& clip, const Placement& placement, const Box& box);
-    void DrawClipPlaceholder(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
-                             Color color);
+    // The clip's sheet frame, atlas frame or pose picture; false when it has
+    // none to draw. `drawn` is where its figure stands (the box unless posed).
+    bool DrawClipArt(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box, Box& drawn);
+    // Developer view: label, sequence and frame, caption and progress.
+    void DrawClipTag(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box);
     void DrawLabel(const TextLabel& label, const Placement& placement, const Box& box, float unitPixels,
                    Vec2 boxUnits);
     void DrawCaptioned(const Placement& placement, const Box& box, Color fill, const std::string& caption);
@@ -132,6 +140,7 @@ private:
     World* mWorld = nullptr;
     Camera* mCamera = nullptr;
     std::set<std::string> mWarned;
+    bool mDeveloperView = false;
     std::vector<Item> mWorldItems;
     std::vector<CanvasLayer> mLayers;
 
