@@ -1,7 +1,8 @@
 // The window's drawing at 1920 × 1080 with SDL's default renderer: the main
-// screen's frame (step, draw, present) on the title screen, against a bare
-// clear-and-present frame of the same renderer, and the game's start to its
-// first presented frame; a busy scene's frame besides.
+// screen's frame (step, draw, present) on the title screen and page 1's once
+// it has started, against a bare clear-and-present frame of the same
+// renderer; the longest frame while page 1 is built and starts; the game's
+// start to its first presented frame; a busy scene's frame besides.
 // Without a display it starts Xvfb for itself; without Xvfb it says so.
 #include "Headline.h"
 
@@ -34,6 +35,8 @@
 #include "platform/Audio.h"
 #include "platform/DebugInfo.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SdlText.h"
@@ -51,6 +54,12 @@ constexpr int WIDTH = 1920, HEIGHT = 1080;
 constexpr int WARM_UP_FRAMES = 30, FRAMES = 300, STARTS = 5;
 // The logos (9 s) and the title's fade-in (2 s) are over by then.
 constexpr double TITLE_SCREEN_SECONDS = 12;
+// Page 1's panels have slid in and its opening lines are said by then.
+constexpr double PAGE_START_SECONDS = 12;
+// Play on a new player's title plays the introduction, then loads page 1.
+constexpr const char* PLAY_BUTTON = "GoGameButton";
+constexpr const char* PAGE_LOAD_LINE = "Loading new scene: Page1Scene";
+constexpr double INTRO_SECONDS_AT_MOST = 40;
 constexpr float STEP = 1.0f / 60.0f;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -213,17 +222,34 @@ fs::path WriteBusyScene(const fs::path& assets) {
 }
 
 struct FrameFigures {
-    double title = 0, busy = 0, empty = 0;
+    double title = 0, page = 0, pageWorst = 0, busy = 0, empty = 0;
 };
 
-// Median of FRAMES frames of the world, each a step that draws and presents.
-double MeasureWorldFrames(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window,
-                          const char* what) {
+// A finger's tap at the middle of a UI object.
+bool TapObject(eng::World& world, const std::string& name) {
+    eng::SceneObject* object = world.FindAny(name);
+    eng::CanvasPlacement placement;
+    eng::Canvas* canvas = nullptr;
+    if (!object || !eng::PlaceOnCanvas(*object, placement, &canvas) || !canvas) return false;
+    eng::Vec2 a = placement.Min(), b = placement.Max();
+    eng::Vec2 point = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+    world.GetInput().QueuePointer({eng::PointerAction::Down, point});
+    world.GetInput().QueuePointer({eng::PointerAction::Up, point});
+    return true;
+}
+
+void PresentThrough(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window) {
     world.SetPresenter([&] {
         painter.Draw(world);
         window.Present();
         painter.EndFrame();
     });
+}
+
+// Median of FRAMES frames of the world, each a step that draws and presents.
+double MeasureWorldFrames(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window,
+                          const char* what) {
+    PresentThrough(world, painter, window);
     std::vector<double> frames;
     for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
         auto start = Clock::now();
@@ -282,6 +308,53 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
         for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
         for (auto& line : eng::DebugInfo::Lines()) std::printf("render: title screen: %s\n", line.c_str());
         out.title = MeasureWorldFrames(*world, painter, *window, "title screen");
+        eng::DebugInfo::SetProvider({});
+    }
+    {
+        // A new player's way into page 1: the title, Play, the introduction
+        // drawn but not counted, then every frame from the one that starts
+        // loading page 1 until it has started (its scene built, each picture
+        // rasterised in the frame that first shows it).
+        GameSetup setup;
+        setup.options.assets = ADRIAN_ASSETS;
+        setup.options.dataDir = (work / "page-data").string();
+        setup.options.scene = "MainScreenScene";
+        eng::sdl::SdlPainter painter(renderer, *font);
+        auto world = MakeGameWorld(setup, silence, measurer, window->PixelSize(), error);
+        if (!world) {
+            why = error;
+            return false;
+        }
+        for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
+        if (!TapObject(*world, PLAY_BUTTON)) {
+            why = std::string("the title has no ") + PLAY_BUTTON;
+            return false;
+        }
+        bool loading = false;
+        int sink = eng::Log::AddSink([&](eng::LogLevel, const std::string& line) {
+            if (line == PAGE_LOAD_LINE) loading = true;
+        });
+        PresentThrough(*world, painter, *window);
+        double loadingFor = 0, worstAt = 0;
+        for (double t = 0; t < INTRO_SECONDS_AT_MOST && loadingFor < PAGE_START_SECONDS; t += STEP) {
+            auto start = Clock::now();
+            world->Step(STEP);
+            double frame = Milliseconds(Clock::now() - start);
+            if (!loading) continue;
+            if (frame > out.pageWorst) {
+                out.pageWorst = frame;
+                worstAt = loadingFor;
+            }
+            loadingFor += STEP;
+        }
+        eng::Log::RemoveSink(sink);
+        if (!loading || world->ActiveSceneName() != "Page1Scene") {
+            why = "Play did not lead to page 1";
+            return false;
+        }
+        std::printf("render: page 1's longest frame %.1f ms came %.2f s after its load began; %d pictures read\n",
+                    out.pageWorst, worstAt, painter.PictureLoads());
+        out.page = MeasureWorldFrames(*world, painter, *window, "page 1");
         eng::DebugInfo::SetProvider({});
     }
     {
@@ -378,6 +451,9 @@ std::vector<bench::HeadlineFigure> RenderFigures() {
     if (MeasureFrames(work, frames, why)) {
         figures.push_back({"render_frame_median_ms", frames.title, "ms"});
         figures.push_back({"render_frame_vs_empty", frames.empty > 0 ? frames.title / frames.empty : 0, "x"});
+        figures.push_back({"render_page_frame_median_ms", frames.page, "ms"});
+        figures.push_back({"render_page_frame_vs_empty", frames.empty > 0 ? frames.page / frames.empty : 0, "x"});
+        figures.push_back({"render_worst_frame_ms", frames.pageWorst, "ms"});
         figures.push_back({"render_empty_frame_median_ms", frames.empty, "ms"});
         figures.push_back({"render_busy_frame_median_ms", frames.busy, "ms"});
         figures.push_back({"render_busy_frame_vs_empty", frames.empty > 0 ? frames.busy / frames.empty : 0, "x"});

@@ -321,7 +321,8 @@ const std::vector<ScenePhoto>& ScenePhotos() {
          0.2,
          1,
          {}},
-        // The title screen, after the logos (9 s) and the title's fade-in (2 s).
+        // The title screen, after the logos (9 s) and the title's fade-in (2 s):
+        // Adrian's house, the rain running down its lit window.
         {"MainScreen",
          GAME_ASSETS,
          "MainScreenScene",
@@ -331,7 +332,7 @@ const std::vector<ScenePhoto>& ScenePhotos() {
          "GoGameButton",
          12,
          0.7,
-         {{"the title art over the city", "BreakingGAF"}}},
+         {{"Adrian's house over the city", "TitleAdrianHouse"}}},
         // The boss's office, a few seconds into the page.
         {"Page4",
          GAME_ASSETS,
@@ -884,6 +885,56 @@ TEST_F(StoryboardWindowTest, AVectorPictureIsRasterisedAgainOnlyWhenItsDrawnSize
     EXPECT_PRED3(Near, At(bigger, 1.5f, -3), SVG_BLUE, 8);
     Drawn();
     EXPECT_EQ(mPainter->PictureLoads(), loads + 1);
+    // Back and forth between the two sizes, and through a slow zoom: each size's raster is kept.
+    for (int i = 0; i < 6; ++i) {
+        mWorld->FindAny("Dot")->SetLocalScale(i % 2 ? eng::Vec3{2, 2, 1} : eng::Vec3{1, 1, 1});
+        Drawn();
+    }
+    EXPECT_EQ(mPainter->PictureLoads(), loads + 1);
+    for (float k = 1; k <= 2; k += 0.02f) {
+        mWorld->FindAny("Dot")->SetLocalScale({k, k, 1});
+        Drawn();
+    }
+    EXPECT_LE(mPainter->PictureLoads(), loads + 5);
+}
+
+// Sixty screen-sized pictures, each transparent but for one blue square of a
+// grid, on white sprites: more than one frame's rasterising.
+void WritePictureWall(const fs::path& assets) {
+    nlohmann::json objects = nlohmann::json::array();
+    objects.push_back({{"name", "Main Camera"}, {"position", {0, 0, -10}},
+                       {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}, {"background", {0, 0, 0, 1}}}}}});
+    for (int i = 0; i < 60; ++i) {
+        std::string name = "wall" + std::to_string(i) + ".svg";
+        std::ofstream(assets / "images" / name)
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='950' height='500' viewBox='0 0 950 500'><rect x='"
+            << 10 + (i % 10) * 90 << "' y='" << 10 + (i / 10) * 80 << "' width='40' height='40' fill='#2060e0'/></svg>";
+        objects.push_back({{"name", "Wall" + std::to_string(i)},
+                           {"components", {{{"type", "SpriteImage"}, {"sprite", name}, {"size", {19, 10}},
+                                            {"color", {1, 1, 1, 1}}, {"drawOrder", i}}}}});
+    }
+    std::ofstream(assets / "scenes" / "WindowWall.json") << nlohmann::json{{"buildIndex", 0}, {"objects", objects}}.dump();
+}
+
+TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAndAllComeWithinAFewFrames) {
+    ASSERT_NO_FATAL_FAILURE(LoadScene("WindowWall", WritePictureWall));
+    // The pictures cover x 5..955, y 20..520 of the 960 × 540 window, the squares' centres 90 and 80 apart.
+    auto squares = [](const Picture& p) {
+        int shown = 0;
+        for (int i = 0; i < 60; ++i) shown += Near(p.At(35 + (i % 10) * 90, 50 + (i / 10) * 80), SVG_BLUE, 8);
+        return shown;
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        mPainter->Draw(*mWorld);
+        Picture drawn = Read();
+        mPainter->EndFrame();
+        for (int y = 25; y < 520; y += 15)
+            for (int x = 10; x < 950; x += 15)
+                ASSERT_FALSE(Near(drawn.At(x, y), (Rgb{255, 255, 255}), 40)) << "a box at " << x << ", " << y
+                                                                           << " in frame " << frame;
+        if (squares(drawn) == 60) return;
+    }
+    FAIL() << "not every picture came within 120 frames";
 }
 
 TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) {

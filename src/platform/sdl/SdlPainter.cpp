@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -149,6 +150,8 @@ bool SdlPainter::UiPlacement(const SceneObject& object, bool turned, Placement& 
 void SdlPainter::Draw(World& world) {
     mWorld = &world;
     mScreen = world.ScreenSize();
+    mRastersThisFrame = 0;
+    mRasterMilliseconds = 0;
     mWorldItems.clear();
     mLayers.clear();
     int sequence = 0;
@@ -194,6 +197,7 @@ void SdlPainter::DrawWorldItem(const Item& item) {
         auto& sprite = static_cast<SpriteImage&>(*item.component);
         Box box = centred(sprite.mSize);
         const Image* image = PictureOf(sprite.mSprite, p, box);
+        if (image == &mWaiting) break;
         if (image) Quad(p, box, sprite.mColor, image->texture, {0, 0, 1, 1}, image->opaque);
         else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
         break;
@@ -217,6 +221,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
     case Kind::Image: {
         auto& image = static_cast<UiImage&>(*item.component);
         const Image* picture = PictureOf(image.mSprite, p, box);
+        if (picture == &mWaiting) break;
         if (picture) Quad(p, box, image.mColor, picture->texture, {0, 0, 1, 1}, picture->opaque);
         else Quad(p, box, image.mColor);
         break;
@@ -277,6 +282,7 @@ bool SdlPainter::DrawClipArt(MovieClip& clip, const ClipDefinition& def, const P
     }
     if (!seq || seq->pose.empty()) return false;
     const Image* picture = PictureOf(seq->pose, placement, drawn);
+    if (picture == &mWaiting) return true;
     if (!picture) return false;
     Quad(placement, drawn, color, picture->texture, facesLeft ? SDL_FRect{1, 0, -1, 1} : SDL_FRect{0, 0, 1, 1},
          picture->opaque);
@@ -380,6 +386,8 @@ void SdlPainter::DrawLabel(const TextLabel& label, const Placement& placement, c
 
 void SdlPainter::EndFrame() {
     mTexts.EndFrame();
+    ++mFrame;
+    if (mFrame % RASTER_KEEP_FRAMES == 0) ForgetUnusedRasters();
     mLastDrawCalls = mDrawCalls;
     mDrawCalls = 0;
     mLastScreens = mScreen.x > 0 && mScreen.y > 0 ? float(mPixels / (double(mScreen.x) * mScreen.y)) : 0;
@@ -532,6 +540,17 @@ void SdlPainter::Flush() {
     mBatchCount = 0;
 }
 
+namespace {
+// Vector pictures are rasterised at sizes in steps of about a fifth, rounded
+// up: a picture zooming or drawn at two sizes at once is rasterised at a few
+// sizes, each once, and drawn at most a fifth smaller than its raster.
+int RasterStep(float pixels, int most) {
+    int wanted = std::clamp(int(std::ceil(pixels)), 1, most);
+    int step = int(std::ceil(std::exp2(std::ceil(std::log2(float(wanted)) * 4.0f - 1e-4f) / 4.0f)));
+    return std::clamp(std::max(step, wanted), 1, most);
+}
+} // namespace
+
 const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite, const Placement& placement,
                                                 const Box& box) {
     if (sprite.empty()) return nullptr;
@@ -539,21 +558,33 @@ const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite, const 
     if (!file.has_extension()) file += ".png";
     if (file.extension() != ".svg") return LoadImage(file.string());
     float w = std::abs((box.x1 - box.x0) * placement.scale.x), h = std::abs((box.y1 - box.y0) * placement.scale.y);
-    return LoadImage(file.string(), std::make_pair(std::clamp(int(std::lround(w)), 1, MAX_RASTER),
-                                                   std::clamp(int(std::lround(h)), 1, MAX_RASTER)));
+    return LoadImage(file.string(), std::make_pair(RasterStep(w, MAX_RASTER), RasterStep(h, MAX_RASTER)));
 }
 
 const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::optional<std::pair<int, int>> raster) {
-    auto it = mImages.find(path);
+    std::string key = raster ? path + RASTER_MARK + std::to_string(raster->first) + "x" + std::to_string(raster->second)
+                             : path;
+    auto it = mImages.find(key);
     if (it != mImages.end()) {
-        Image& known = it->second;
-        // A vector picture is drawn again only when it is drawn at another size.
-        bool resized = raster && known.texture && (known.width != raster->first || known.height != raster->second);
-        if (!resized) return known.texture ? &known : nullptr;
-        SDL_DestroyTexture(known.texture);
-        mImages.erase(it);
+        it->second.lastDrawn = mFrame;
+        return it->second.texture ? &it->second : nullptr;
     }
+    // A picture that cannot be read is not read again at another size.
+    if (raster && mUnreadable.contains(path)) return nullptr;
+    // Rasterising takes a few milliseconds a picture: past the frame's share
+    // the rest wait for the next frames, drawn meanwhile from a raster of
+    // another size, if there is one, or not at all (never as a box).
+    if (raster && mRastersThisFrame > 0 && mRasterMilliseconds >= RASTER_BUDGET_MS) {
+        const Image* other = nullptr;
+        std::string prefix = path + RASTER_MARK;
+        for (auto at = mImages.lower_bound(prefix); at != mImages.end() && at->first.starts_with(prefix); ++at)
+            if (at->second.texture && (!other || at->second.width > other->width)) other = &at->second;
+        return other ? other : &mWaiting;
+    }
+    auto started = std::chrono::steady_clock::now();
     Image image;
+    image.raster = raster.has_value();
+    image.lastDrawn = mFrame;
     SDL_Surface* surface = nullptr;
     ++mPictureLoads;
     if (!raster) {
@@ -572,9 +603,26 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::opt
         SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
     } else {
         Log::Warning("Image " + path + " cannot be loaded: " + IMG_GetError());
+        if (raster) mUnreadable.insert(path);
     }
-    it = mImages.emplace(path, image).first;
+    if (raster) {
+        ++mRastersThisFrame;
+        mRasterMilliseconds +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    it = mImages.emplace(key, image).first;
     return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlPainter::ForgetUnusedRasters() {
+    for (auto it = mImages.begin(); it != mImages.end();) {
+        if (it->second.raster && mFrame - it->second.lastDrawn > RASTER_KEEP_FRAMES) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = mImages.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // ---- Debug overlay ----

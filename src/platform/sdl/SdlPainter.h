@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,8 +55,9 @@ public:
     float ScreensDrawn() const { return mLastScreens; }
 
     TextTextureCache& Texts() { return mTexts; }
-    // Picture files read so far; a vector picture counts again each time it
-    // is drawn at another size, and never while its size stays.
+    // Picture files read so far; a vector picture counts once for each raster
+    // size it is drawn at (sizes step by about a fifth), again only after it
+    // went undrawn for a while.
     int PictureLoads() const { return mPictureLoads; }
 
 private:
@@ -73,6 +75,8 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool opaque = false;  // no pixel lets anything through
+        bool raster = false;  // a vector picture at one size
+        uint64_t lastDrawn = 0;
     };
     enum class Kind { Image, Clip, Text, Sprite };
     struct Item {
@@ -122,7 +126,8 @@ private:
     const Image* LoadImage(const std::string& path, std::optional<std::pair<int, int>> raster = std::nullopt);
     // A sprite, UI image or pose's picture: a name under assets/images, ".png"
     // added when it has no extension, an SVG at the size `box` is drawn; null
-    // for an empty name or a file that cannot be loaded.
+    // for an empty name or a file that cannot be loaded; &mWaiting for a
+    // raster the frame has no time left for.
     const Image* PictureOf(const std::string& sprite, const Placement& placement, const Box& box);
     // An artist's sheet frame in its place in `box`; false to fall back to the placeholder.
     bool DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
@@ -135,7 +140,20 @@ private:
 
     SDL_Renderer* mRenderer;
     TextTextureCache mTexts;
-    std::map<std::string, Image> mImages;  // by path; failed loads as empty entries
+    // By path, vector pictures by path and raster size; failed loads as empty entries.
+    std::map<std::string, Image> mImages;
+    std::set<std::string> mUnreadable;  // vector pictures that failed at some size
+    // What a picture waiting for its raster draws: nothing.
+    const Image mWaiting{};
+    static constexpr const char* RASTER_MARK = "@";
+    // Rasterising in one frame past this waits for the next (one picture a frame at least).
+    static constexpr double RASTER_BUDGET_MS = 6;
+    int mRastersThisFrame = 0;
+    double mRasterMilliseconds = 0;
+    uint64_t mFrame = 0;
+    // A raster not drawn for this many frames is let go.
+    static constexpr uint64_t RASTER_KEEP_FRAMES = 600;
+    void ForgetUnusedRasters();
     Vec2 mScreen{};
     World* mWorld = nullptr;
     Camera* mCamera = nullptr;
