@@ -238,11 +238,15 @@ bool TapObject(eng::World& world, const std::string& name) {
     return true;
 }
 
-void PresentThrough(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window) {
-    world.SetPresenter([&] {
+// Each step draws and presents; `drawing` is set to how long the last one took.
+void PresentThrough(eng::World& world, eng::sdl::SdlPainter& painter, eng::sdl::SdlWindow& window,
+                    double* drawing = nullptr) {
+    world.SetPresenter([&world, &painter, &window, drawing] {
+        auto start = Clock::now();
         painter.Draw(world);
         window.Present();
         painter.EndFrame();
+        if (drawing) *drawing = Milliseconds(Clock::now() - start);
     });
 }
 
@@ -334,7 +338,8 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
         int sink = eng::Log::AddSink([&](eng::LogLevel, const std::string& line) {
             if (line == PAGE_LOAD_LINE) loading = true;
         });
-        PresentThrough(*world, painter, *window);
+        double drawing = 0, worstDrawing = 0;
+        PresentThrough(*world, painter, *window, &drawing);
         double loadingFor = 0, worstAt = 0;
         for (double t = 0; t < INTRO_SECONDS_AT_MOST && loadingFor < PAGE_START_SECONDS; t += STEP) {
             auto start = Clock::now();
@@ -344,6 +349,7 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
             if (frame > out.pageWorst) {
                 out.pageWorst = frame;
                 worstAt = loadingFor;
+                worstDrawing = drawing;
             }
             loadingFor += STEP;
         }
@@ -352,8 +358,9 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
             why = "Play did not lead to page 1";
             return false;
         }
-        std::printf("render: page 1's longest frame %.1f ms came %.2f s after its load began; %d pictures read\n",
-                    out.pageWorst, worstAt, painter.PictureLoads());
+        std::printf("render: page 1's longest frame %.1f ms (%.1f ms of it drawing) came %.2f s after its load began; "
+                    "%d pictures read\n",
+                    out.pageWorst, worstDrawing, worstAt, painter.PictureLoads());
         out.page = MeasureWorldFrames(*world, painter, *window, "page 1");
         eng::DebugInfo::SetProvider({});
     }

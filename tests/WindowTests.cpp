@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -899,7 +900,7 @@ TEST_F(StoryboardWindowTest, AVectorPictureIsRasterisedAgainOnlyWhenItsDrawnSize
 }
 
 // Sixty screen-sized pictures, each transparent but for one blue square of a
-// grid, on white sprites: more than one frame's rasterising.
+// grid, on white sprites: more rasterising than one frame has time for.
 void WritePictureWall(const fs::path& assets) {
     nlohmann::json objects = nlohmann::json::array();
     objects.push_back({{"name", "Main Camera"}, {"position", {0, 0, -10}},
@@ -916,7 +917,7 @@ void WritePictureWall(const fs::path& assets) {
     std::ofstream(assets / "scenes" / "WindowWall.json") << nlohmann::json{{"buildIndex", 0}, {"objects", objects}}.dump();
 }
 
-TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAndAllComeWithinAFewFrames) {
+TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAndAllCome) {
     ASSERT_NO_FATAL_FAILURE(LoadScene("WindowWall", WritePictureWall));
     // The pictures cover x 5..955, y 20..520 of the 960 × 540 window, the squares' centres 90 and 80 apart.
     auto squares = [](const Picture& p) {
@@ -924,7 +925,9 @@ TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAnd
         for (int i = 0; i < 60; ++i) shown += Near(p.At(35 + (i % 10) * 90, 50 + (i / 10) * 80), SVG_BLUE, 8);
         return shown;
     };
-    for (int frame = 0; frame < 120; ++frame) {
+    // Frames as fast as they come, for a while: the worker makes the large rasters meanwhile.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 0; std::chrono::steady_clock::now() < until; ++frame) {
         mPainter->Draw(*mWorld);
         Picture drawn = Read();
         mPainter->EndFrame();
@@ -934,7 +937,7 @@ TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAnd
                                                                            << " in frame " << frame;
         if (squares(drawn) == 60) return;
     }
-    FAIL() << "not every picture came within 120 frames";
+    FAIL() << "not every picture came within 20 seconds";
 }
 
 TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) {

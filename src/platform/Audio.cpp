@@ -98,7 +98,15 @@ bool ReadSoundDuration(const std::string& path, float& seconds, std::string& err
         error = "cannot open " + path;
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a page's music is megabytes, read as it opens.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
     auto ext = std::filesystem::path(path).extension().string();
     bool ok = ext == ".ogg" ? OggDuration(data, seconds, error) : WavDuration(data, seconds, error);
     if (!ok) error = path + ": " + error;

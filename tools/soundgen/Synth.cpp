@@ -128,22 +128,27 @@ Timbre Voiced(double f0, double formant1, double formant2, int count) {
 
 enum class Band { Low, Pass, High };
 
-// A sound being drawn: notes and noises are added at their start times.
+// A sound being drawn: notes and noises are added at their start times. A
+// looping sound wraps: what runs past its end goes on from its start, so the
+// end runs into the start as one bar runs into the next.
 class Sound {
 public:
-    explicit Sound(double seconds) : mSamples(static_cast<size_t>(std::lround(seconds * RATE)), 0.0) {}
-    static Sound OfSamples(size_t count) {
-        Sound sound(0.0);
+    enum Ends { Silent, Looping };
+    explicit Sound(double seconds, Ends ends = Silent)
+        : mSamples(static_cast<size_t>(std::lround(seconds * RATE)), 0.0), mLoops(ends == Looping) {}
+    static Sound OfSamples(size_t count, Ends ends) {
+        Sound sound(0.0, ends);
         sound.mSamples.assign(count, 0.0);
         return sound;
     }
     double Seconds() const { return double(mSamples.size()) / RATE; }
+    bool Loops() const { return mLoops; }
 
-    // A note that would outlast the sound is shortened so that its release
-    // still ends by the sound's end.
+    // A note that would outlast a sound with silent ends is shortened so that
+    // its release still ends by the sound's end.
     void Tone(double start, double length, const Pitch& pitch, const Timbre& timbre, const Level& level,
               double gain) {
-        length = std::min(length, Seconds() - start);
+        length = Fit(start, length);
         auto [first, count] = Span(start, length);
         std::vector<double> phase(timbre.size(), 0.0);
         for (size_t i = 0; i < count; ++i) {
@@ -155,7 +160,7 @@ public:
                 if (partial < HIGHEST__PARTIAL) v += timbre[k].amp * std::sin(phase[k]);
                 phase[k] = std::fmod(phase[k] + 2 * PI * partial / RATE, 2 * PI);
             }
-            mSamples[first + i] += gain * level(t, length) * v;
+            At(first + i) += gain * level(t, length) * v;
         }
     }
 
@@ -163,7 +168,7 @@ public:
     // the noise; the band-pass is normalised to unit gain at its centre.
     void Noise(double start, double length, Band band, const Pitch& corner, double q, const Level& level,
                double gain, Rng& r) {
-        length = std::min(length, Seconds() - start);
+        length = Fit(start, length);
         auto [first, count] = Span(start, length);
         double ic1 = 0, ic2 = 0, k = 1 / q;
         for (size_t i = 0; i < count; ++i) {
@@ -177,19 +182,42 @@ public:
             ic1 = 2 * v1 - ic1;
             ic2 = 2 * v2 - ic2;
             double out = band == Band::Low ? v2 : band == Band::Pass ? k * v1 : v0 - k * v1 - v2;
-            mSamples[first + i] += gain * level(t, length) * out;
+            At(first + i) += gain * level(t, length) * out;
         }
     }
 
-    // Fades the very ends to exact silence and sets the loudness: the level
-    // of the loudest tenth of a second becomes `loudness`, unless that would
-    // push a sample beyond `peak`.
-    std::vector<float> Finish(double loudness, double peak, double fadeIn, double fadeOut) {
+    // Fades the very ends to exact silence, so that nothing clicks when the
+    // sound starts or is cut.
+    void FadeEnds(double fadeIn, double fadeOut) {
         const size_t n = mSamples.size();
         const size_t in = std::min(n, static_cast<size_t>(fadeIn * RATE) + 1);
         const size_t out = std::min(n, static_cast<size_t>(fadeOut * RATE) + 1);
         for (size_t i = 0; i < in; ++i) mSamples[i] *= Smooth(double(i) / double(in));
         for (size_t i = 0; i < out; ++i) mSamples[n - 1 - i] *= Smooth(double(i) / double(out));
+    }
+
+    // Adds silence at the end.
+    void Extend(double seconds) {
+        mSamples.resize(mSamples.size() + static_cast<size_t>(std::lround(seconds * RATE)), 0.0);
+    }
+
+    // Turns a loop so that it starts where it passes closest to zero within
+    // `within` seconds of its start: the first time round it then starts
+    // without a click too, and the join stays one the loop already had.
+    void StartNearZero(double within) {
+        const auto n = static_cast<long>(mSamples.size());
+        const long reach = std::min(n / 2, std::lround(within * RATE));
+        auto at = [&](long i) { return std::abs(mSamples[static_cast<size_t>(((i % n) + n) % n)]); };
+        long best = 0;
+        for (long k = -reach; k <= reach; ++k)
+            if (std::max(at(k - 1), at(k)) < std::max(at(best - 1), at(best))) best = k;
+        std::rotate(mSamples.begin(), mSamples.begin() + ((best % n) + n) % n, mSamples.end());
+    }
+
+    // Sets the loudness: the level of the loudest tenth of a second becomes
+    // `loudness`, unless that would push a sample beyond `peak`.
+    std::vector<float> Finish(double loudness, double peak) const {
+        const size_t n = mSamples.size();
         const size_t window = std::min(n, static_cast<size_t>(0.1 * RATE));
         double loudest = 0, energy = 0, windowEnergy = 0;
         for (size_t i = 0; i < n; ++i) {
@@ -206,14 +234,53 @@ public:
     }
 
 private:
+    double Fit(double start, double length) const { return mLoops ? length : std::min(length, Seconds() - start); }
     std::pair<size_t, size_t> Span(double start, double length) const {
-        size_t first = std::min(mSamples.size(), static_cast<size_t>(std::max(0.0, start) * RATE));
-        size_t count = std::min(mSamples.size() - first, static_cast<size_t>(std::max(0.0, length) * RATE));
+        const size_t n = mSamples.size();
+        size_t first = std::min(n, static_cast<size_t>(std::max(0.0, start) * RATE));
+        size_t wanted = static_cast<size_t>(std::max(0.0, length) * RATE);
+        size_t count = mLoops ? std::min(n, wanted) : std::min(n - first, wanted);
         return {first, count};
     }
+    double& At(size_t i) { return mSamples[mLoops ? i % mSamples.size() : i]; }
 
     std::vector<double> mSamples;
+    bool mLoops;
 };
+
+// Effects whose use has a known length sound as long as it; the rest are
+// short. A clip played once runs from its first frame to its last at 25 fps.
+// An effect the game cuts when its use ends (the next sound takes its
+// channel) runs on for CUT__MARGIN in silence, so the cut falls in silence
+// on whichever frame it comes, and the effect never ends on its own first.
+struct EffectLength {
+    const char* name;
+    double seconds;
+    bool cut;
+};
+const EffectLength EFFECT__LENGTHS[] = {
+    // The title's introduction, from its first picture to the play button.
+    {"IntroAnimation", 15.4, false},
+    // The tram's "Default" in panel 4 of page 3: rolling in, standing, rolling out.
+    {"Tram_In_Out", 5.96, false},
+    // One pass of the shake; three passes follow each other, each with its sound.
+    {"C_Ball_Shake", 0.8, false},
+    {"C_Ball_Shake_Fast", 0.48, false},
+    // The half second before Adrian reaches door B, where the talk behind the door takes its channel.
+    {"Door_Open", 0.5, true},
+};
+constexpr double CUT__MARGIN = 0.1;
+
+const EffectLength* LengthRowOf(const std::string& name) {
+    for (const auto& row : EFFECT__LENGTHS)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+double LengthOf(const std::string& name, double usual) {
+    const EffectLength* row = LengthRowOf(name);
+    return row ? row->seconds : usual;
+}
 
 // ---- Effects, one per kind ----
 
@@ -251,13 +318,13 @@ Sound Ding(Rng& r, const std::string&) {
 }
 
 // Two soft steps; the game loops this while Adrian walks, so both steps die
-// away before the end and the loop has an even beat.
+// away before the next one and the loop keeps an even beat across its end.
 Sound Footsteps(Rng& r, const std::string& name) {
     double step = Has(name, "Fast")   ? r.Uniform(0.27, 0.31)
                   : Has(name, "Slow") ? r.Uniform(0.44, 0.5)
                                       : r.Uniform(0.33, 0.4);
     double low = r.Uniform(48, 60);
-    Sound s(2 * step);
+    Sound s(2 * step, Sound::Looping);
     for (int i = 0; i < 2; ++i) {
         double at = 0.005 + i * step, hz = low * (i ? 1.1 : 1.0);
         s.Tone(at, 0.1, Glide(hz * 2.2, hz, 0.5), {{1, 1}, {2, 0.15}}, Env(0.003, 0.03, 0.03), 1.0);
@@ -303,21 +370,6 @@ Sound Shatter(Rng& r, const std::string&) {
                Env(0.001, r.Uniform(0.04, 0.12), 0.02), r.Uniform(0.2, 0.5));
     }
     return s;
-}
-
-// Effects that underlie a whole scene last as long as it; the rest are short.
-struct EffectLength {
-    const char* name;
-    double seconds;
-};
-const EffectLength EFFECT__LENGTHS[] = {
-    {"IntroAnimation", 15.4},  // the title's introduction, from its first picture to the play button
-};
-
-double LengthOf(const std::string& name, double usual) {
-    for (const auto& row : EFFECT__LENGTHS)
-        if (name == row.name) return row.seconds;
-    return usual;
 }
 
 // A slow, soft minor chord with a faint shimmer above it; a long pad moves
@@ -368,29 +420,52 @@ Sound Kick(Rng& r, const std::string&) {
     return s;
 }
 
-// A tram rolling in and out: rumble, two bell strokes, the rail joints.
-Sound Tram(Rng& r, const std::string&) {
-    Sound s(1.5);
-    s.Noise(0, 1.5, Band::Low, Steady(r.Uniform(200, 320)), 0.9, Swell, 3.0, r);
-    double bell = r.Uniform(950, 1250);
-    for (double at : {0.12, 0.36}) s.Tone(at, 0.7, Steady(bell), CHIME, Env(0.002, 0.3, 0.05), 0.5);
-    for (double at : {0.55, 0.67, 1.0, 1.12}) s.Tone(at, 0.08, Glide(160, 80), SINE, Env(0.002, 0.02, 0.02), 0.5);
+// A tram rolling in, standing and rolling out: the rumble swells as it comes
+// and fades as it goes, the rail joints knock slower as it brakes and faster
+// as it leaves, two bell strokes on arrival and one on leaving; while it
+// stands only its motor hums.
+Sound Tram(Rng& r, const std::string& name) {
+    const double length = LengthOf(name, 1.5), arrive = length / 3, leave = length - arrive;
+    Sound s(length);
+    Level rolling = [=](double t, double L) {
+        double in = Smooth(t / (0.6 * arrive)) * (1 - 0.8 * Smooth((t - 0.6 * arrive) / (0.4 * arrive)));
+        double out = Smooth((t - leave) / (0.3 * arrive)) * (1 - 0.8 * Smooth((t - leave) / (0.7 * arrive)));
+        return (0.2 + 0.8 * std::max(in, out)) * Smooth(t / 0.05) * Smooth((L - t) / 0.3);
+    };
+    s.Noise(0, length, Band::Low, Steady(r.Uniform(200, 320)), 0.9, rolling, 3.0, r);
+    double bell = r.Uniform(950, 1250), hum = r.Uniform(90, 110);
+    for (double at : {0.12, 0.36, leave - 0.3}) s.Tone(at, 0.7, Steady(bell), CHIME, Env(0.002, 0.3, 0.05), 0.5);
+    s.Tone(arrive - 0.2, leave - arrive + 0.4, Steady(hum), WARM, Env(0.3, 0, 0.3), 0.06);
+    for (double gap = 0.12, at = 0.45; at < arrive; at += gap, gap *= 1.25)
+        s.Tone(at, 0.08, Glide(160, 80), SINE, Env(0.002, 0.02, 0.02), 0.5);
+    for (double gap = 0.4, at = leave + 0.2; at < length - 0.3; at += gap, gap = std::max(0.12, gap * 0.8))
+        s.Tone(at, 0.08, Glide(160, 80), SINE, Env(0.002, 0.02, 0.02), 0.5);
     return s;
 }
 
-// Mumbled syllables, as from a speaker behind a door; the game loops it.
+// Mumbled syllables, as from a speaker behind a door. The game loops it, so
+// the pause from the last syllable round to the first is one of the usual
+// pauses between syllables.
 Sound Babble(Rng& r, const std::string&) {
     const double vowels[][2] = {{730, 1090}, {530, 1840}, {270, 2290}, {570, 840}, {300, 870}};
+    struct Syllable {
+        double at, length, hz;
+        const double* vowel;
+    };
     double voice = r.Uniform(120, 190);
-    Sound s(1.4);
-    for (double at = 0.02;;) {
+    std::vector<Syllable> syllables;
+    double at = 0.02;
+    while (at < 1.22) {
         double len = r.Uniform(0.09, 0.17);
-        if (at + len > 1.22) break;
-        const auto& vowel = vowels[r.Below(5)];
-        double hz = voice * r.Uniform(0.9, 1.15);
-        s.Tone(at, len, Glide(hz * 1.05, hz * 0.95), Voiced(hz, vowel[0], vowel[1], 16), Env(0.02, 0, 0.04), 1.0);
+        const double* vowel = vowels[r.Below(5)];
+        syllables.push_back({at, len, voice * r.Uniform(0.9, 1.15), vowel});
         at += len + r.Uniform(0.02, 0.08);
     }
+    // The first syllable's lead-in is part of the pause before it.
+    Sound s(at - 0.02, Sound::Looping);
+    for (const auto& y : syllables)
+        s.Tone(y.at - 0.02, y.length, Glide(y.hz * 1.05, y.hz * 0.95), Voiced(y.hz, y.vowel[0], y.vowel[1], 16),
+               Env(0.02, 0, 0.04), 1.0);
     return s;
 }
 
@@ -410,10 +485,10 @@ Sound Growl(Rng& r, const std::string& name) {
     return s;
 }
 
-// Something small rattling inside a shaken ball.
+// Something small rattling inside a shaken ball, for one pass of the shake.
 Sound Rattle(Rng& r, const std::string& name) {
     double rate = Has(name, "Fast") ? r.Uniform(16, 20) : r.Uniform(9, 12);
-    double len = r.Uniform(0.55, 0.8), centre = r.Uniform(2500, 4000);
+    double len = LengthOf(name, r.Uniform(0.6, 0.85)) - 0.05, centre = r.Uniform(2500, 4000);
     Sound s(len + 0.05);
     for (double at = 0.005; at < len; at += 1 / rate) {
         double swell = 0.4 + 0.6 * std::sin(PI * at / len);
@@ -542,8 +617,8 @@ Sound Jiggle(Rng& r, const std::string&) {
 }
 
 // A latch, then a hinge creaking.
-Sound Creak(Rng& r, const std::string&) {
-    double len = r.Uniform(0.8, 1.1), hz = r.Uniform(45, 80);
+Sound Creak(Rng& r, const std::string& name) {
+    double len = LengthOf(name, r.Uniform(0.85, 1.15)) - 0.05, hz = r.Uniform(45, 80);
     Sound s(len + 0.05);
     s.Tone(0.003, 0.04, Steady(2000), CLICK, Env(0.001, 0.006, 0.01), 0.4);
     s.Tone(0.05, len, Wander(r, hz, 0.35, 12, len), Voiced(hz, r.Uniform(900, 1300), r.Uniform(2200, 2800), 40),
@@ -736,14 +811,13 @@ int ArrangementOf(const std::string& name) {
 
 bool IsMusicName(const std::string& name) { return name.rfind("background_music", 0) == 0; }
 
-std::string EffectKindOf(const std::string& name) { return RecipeFor(name).kind; }
-
-double EffectSecondsOf(const std::string& name) { return LengthOf(name, 0); }
-
 std::vector<float> SynthesizeEffect(const std::string& name) {
     const auto& recipe = RecipeFor(name);
     Rng r(HashOf(name));
-    return recipe.make(r, name).Finish(EFFECT__LOUDNESS * recipe.loudness, EFFECT__PEAK, 0.003, 0.02);
+    Sound sound = recipe.make(r, name);
+    if (!sound.Loops()) sound.FadeEnds(0.003, 0.02);
+    if (const EffectLength* row = LengthRowOf(name); row && row->cut) sound.Extend(CUT__MARGIN);
+    return sound.Finish(EFFECT__LOUDNESS * recipe.loudness, EFFECT__PEAK);
 }
 
 std::vector<float> SynthesizeMusic(const std::string& folder, const std::string& name) {
@@ -763,7 +837,8 @@ std::vector<float> SynthesizeMusic(const std::string& folder, const std::string&
 
     const int arrangement = ArrangementOf(name);
     Rng melody(HashOf(folder + "/" + name));
-    Sound s = Sound::OfSamples(samplesPerBeat * BARS * BEATS__PER__BAR);
+    // Notes held over the last bar ring on into the first, as they do from bar to bar.
+    Sound s = Sound::OfSamples(samplesPerBeat * BARS * BEATS__PER__BAR, Sound::Looping);
     for (int b = 0; b < BARS; ++b) {
         const int degree = chords[b];
         const double start = b * bar;
@@ -789,7 +864,8 @@ std::vector<float> SynthesizeMusic(const std::string& folder, const std::string&
                         0.06, melody);
             }
     }
-    return s.Finish(MUSIC__LOUDNESS, MUSIC__PEAK, 0.003, 0.003);
+    s.StartNearZero(0.005);
+    return s.Finish(MUSIC__LOUDNESS, MUSIC__PEAK);
 }
 
 } // namespace soundgen

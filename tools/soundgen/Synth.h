@@ -11,18 +11,15 @@ namespace soundgen {
 // "background_music", "background_music2" … are looping music, all else effects.
 bool IsMusicName(const std::string& name);
 
-// The kind of effect a name gets ("tick", "footsteps", … "blip" when no word matches).
-std::string EffectKindOf(const std::string& name);
-
-// The length an effect is made for its use (the title's introduction), or 0
-// for a short effect.
-double EffectSecondsOf(const std::string& name);
-
-// A short effect (0.15–1.5 s) unless made for a longer use, mono samples in [-1, 1] at SAMPLE__RATE,
-// starting and ending in silence.
+// A short effect (0.15–1.5 s) unless made for the length of its use, mono
+// samples in [-1, 1] at SAMPLE__RATE, starting and ending in silence. The
+// steps and the talk behind the door, which the game loops, run from their
+// end into their start: their join falls in one of their usual pauses.
 std::vector<float> SynthesizeEffect(const std::string& name);
 
-// A loop of 8–16 s whose end runs into its start. The folder sets key, tempo
+// A loop of 8–16 s whose end runs into its start: notes held over the last bar
+// ring on into the first, nothing fades at the join, and the loop starts where
+// it passes through zero, within 5 ms of its downbeat. The folder sets key, tempo
 // and chords; "background_music2" and "…3" are fuller arrangements of the same
 // piece at the same length, so the game can switch between them mid-play.
 std::vector<float> SynthesizeMusic(const std::string& folder, const std::string& name);

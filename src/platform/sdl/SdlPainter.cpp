@@ -49,25 +49,6 @@ void Turn(float degrees, float& c, float& s) {
     s = std::sin(r);
 }
 int Even(int pixels) { return pixels & ~1; }
-// Whether every pixel of a picture is fully opaque.
-bool IsOpaque(SDL_Surface* surface) {
-    Uint32 key = 0;
-    if (SDL_GetColorKey(surface, &key) == 0) return false;
-    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_FreeSurface(rgba);
-    return opaque;
-}
 } // namespace
 
 Vec2 SdlPainter::Placement::Apply(Vec2 p) const {
@@ -77,6 +58,7 @@ Vec2 SdlPainter::Placement::Apply(Vec2 p) const {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, SdlFont& font)
     : mRenderer(renderer), mTexts(renderer, font) {
+    if (SdlRasterWorker::Available()) mWorker = std::make_unique<SdlRasterWorker>();
     mTexts.SetBeforeWipe([this] { Flush(); });
 }
 
@@ -152,6 +134,7 @@ void SdlPainter::Draw(World& world) {
     mScreen = world.ScreenSize();
     mRastersThisFrame = 0;
     mRasterMilliseconds = 0;
+    TakeRasters();
     mWorldItems.clear();
     mLayers.clear();
     int sequence = 0;
@@ -198,7 +181,7 @@ void SdlPainter::DrawWorldItem(const Item& item) {
         Box box = centred(sprite.mSize);
         const Image* image = PictureOf(sprite.mSprite, p, box);
         if (image == &mWaiting) break;
-        if (image) Quad(p, box, sprite.mColor, image->texture, {0, 0, 1, 1}, image->opaque);
+        if (image) DrawPicture(p, box, sprite.mColor, *image, false);
         else DrawCaptioned(p, box, sprite.mColor, sprite.mLabel.empty() ? sprite.mSprite : sprite.mLabel);
         break;
     }
@@ -222,7 +205,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
         auto& image = static_cast<UiImage&>(*item.component);
         const Image* picture = PictureOf(image.mSprite, p, box);
         if (picture == &mWaiting) break;
-        if (picture) Quad(p, box, image.mColor, picture->texture, {0, 0, 1, 1}, picture->opaque);
+        if (picture) DrawPicture(p, box, image.mColor, *picture, false);
         else Quad(p, box, image.mColor);
         break;
     }
@@ -284,8 +267,7 @@ bool SdlPainter::DrawClipArt(MovieClip& clip, const ClipDefinition& def, const P
     const Image* picture = PictureOf(seq->pose, placement, drawn);
     if (picture == &mWaiting) return true;
     if (!picture) return false;
-    Quad(placement, drawn, color, picture->texture, facesLeft ? SDL_FRect{1, 0, -1, 1} : SDL_FRect{0, 0, 1, 1},
-         picture->opaque);
+    DrawPicture(placement, drawn, color, *picture, facesLeft);
     return true;
 }
 
@@ -569,49 +551,94 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::opt
         it->second.lastDrawn = mFrame;
         return it->second.texture ? &it->second : nullptr;
     }
-    // A picture that cannot be read is not read again at another size.
-    if (raster && mUnreadable.contains(path)) return nullptr;
-    // Rasterising takes a few milliseconds a picture: past the frame's share
-    // the rest wait for the next frames, drawn meanwhile from a raster of
-    // another size, if there is one, or not at all (never as a box).
-    if (raster && mRastersThisFrame > 0 && mRasterMilliseconds >= RASTER_BUDGET_MS) {
-        const Image* other = nullptr;
-        std::string prefix = path + RASTER_MARK;
-        for (auto at = mImages.lower_bound(prefix); at != mImages.end() && at->first.starts_with(prefix); ++at)
-            if (at->second.texture && (!other || at->second.width > other->width)) other = &at->second;
-        return other ? other : &mWaiting;
-    }
-    auto started = std::chrono::steady_clock::now();
-    Image image;
-    image.raster = raster.has_value();
-    image.lastDrawn = mFrame;
-    SDL_Surface* surface = nullptr;
-    ++mPictureLoads;
     if (!raster) {
-        surface = IMG_Load(path.c_str());
-    } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-        surface = IMG_LoadSizedSVG_RW(file, raster->first, raster->second);
-        SDL_RWclose(file);
+        ++mPictureLoads;
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        Raster loaded;
+        loaded.key = key;
+        loaded.path = path;
+        loaded.surface = surface;
+        loaded.opaque = surface && IsOpaque(surface);
+        if (!surface) loaded.error = IMG_GetError();
+        return Adopt(loaded, false);
     }
-    if (surface) {
-        image.opaque = IsOpaque(surface);
-        image.texture = SDL_CreateTextureFromSurface(mRenderer, surface);
-        SDL_FreeSurface(surface);
+    // A picture that cannot be read is not read again at another size.
+    if (mUnreadable.contains(path)) return nullptr;
+    if (mRequested.contains(key)) return StandIn(path);
+    // Rasterising takes milliseconds a picture, tens for one the size of the
+    // screen: small ones are made at once while the frame has time for them,
+    // the others on the worker's thread (or, without one, in later frames),
+    // drawn meanwhile from a raster of another size or not at all, never as a box.
+    bool inTime = mRastersThisFrame == 0 || mRasterMilliseconds < RASTER_BUDGET_MS;
+    bool small = raster->first * raster->second <= SMALL_RASTER_PIXELS;
+    if (mWorker && !(small && inTime)) {
+        ++mPictureLoads;
+        mRequested.insert(key);
+        mWorker->Request(key, path, raster->first, raster->second);
+        return StandIn(path);
+    }
+    if (!inTime) return StandIn(path);
+    ++mPictureLoads;
+    auto started = std::chrono::steady_clock::now();
+    Raster made = RasteriseSvg(key, path, raster->first, raster->second);
+    ++mRastersThisFrame;
+    mRasterMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return Adopt(made, true);
+}
+
+void SdlPainter::DrawPicture(const Placement& placement, const Box& box, Color color, const Image& picture,
+                             bool mirrored) {
+    const SDL_FRect& c = picture.content;
+    if (c.w <= 0 || c.h <= 0) return;
+    float w = box.x1 - box.x0, h = box.y1 - box.y0;
+    // Texture rows run down, the box's up; mirrored, the picture's left is the box's right.
+    float left = mirrored ? box.x1 - (c.x + c.w) * w : box.x0 + c.x * w;
+    Box part{left, box.y1 - (c.y + c.h) * h, left + c.w * w, box.y1 - c.y * h};
+    SDL_FRect uv = mirrored ? SDL_FRect{c.x + c.w, c.y, -c.w, c.h} : c;
+    Quad(placement, part, color, picture.texture, uv, picture.opaque);
+}
+
+const SdlPainter::Image* SdlPainter::StandIn(const std::string& path) const {
+    const Image* other = nullptr;
+    std::string prefix = path + RASTER_MARK;
+    for (auto at = mImages.lower_bound(prefix); at != mImages.end() && at->first.starts_with(prefix); ++at)
+        if (at->second.texture && (!other || at->second.width > other->width)) other = &at->second;
+    return other ? other : &mWaiting;
+}
+
+const SdlPainter::Image* SdlPainter::Adopt(Raster& made, bool raster) {
+    Image image;
+    image.raster = raster;
+    image.lastDrawn = mFrame;
+    image.opaque = made.opaque;
+    if (made.surface) {
+        image.texture = SDL_CreateTextureFromSurface(mRenderer, made.surface);
+        if (!image.texture) made.error = SDL_GetError();
+        SDL_FreeSurface(made.surface);
+        made.surface = nullptr;
     }
     if (image.texture) {
         SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
         SDL_QueryTexture(image.texture, nullptr, nullptr, &image.width, &image.height);
+        if (raster && image.width > 0 && image.height > 0) {
+            float w = float(image.width), h = float(image.height);
+            image.content = {float(made.content.x) / w, float(made.content.y) / h, float(made.content.w) / w,
+                             float(made.content.h) / h};
+        }
     } else {
-        Log::Warning("Image " + path + " cannot be loaded: " + IMG_GetError());
-        if (raster) mUnreadable.insert(path);
+        Log::Warning("Image " + made.path + " cannot be loaded: " + made.error);
+        if (raster) mUnreadable.insert(made.path);
     }
-    if (raster) {
-        ++mRastersThisFrame;
-        mRasterMilliseconds +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    }
-    it = mImages.emplace(key, image).first;
+    auto it = mImages.insert_or_assign(made.key, image).first;
     return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlPainter::TakeRasters() {
+    if (!mWorker) return;
+    for (Raster& made : mWorker->TakeFinished()) {
+        mRequested.erase(made.key);
+        Adopt(made, true);
+    }
 }
 
 void SdlPainter::ForgetUnusedRasters() {

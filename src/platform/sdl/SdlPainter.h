@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/Math.h"
+#include "platform/sdl/SdlRasterWorker.h"
 #include "platform/sdl/SdlText.h"
 
 namespace eng {
@@ -76,6 +77,7 @@ private:
         int width = 0, height = 0;
         bool opaque = false;  // no pixel lets anything through
         bool raster = false;  // a vector picture at one size
+        SDL_FRect content{0, 0, 1, 1};  // where its visible pixels lie, 0..1 from the top left
         uint64_t lastDrawn = 0;
     };
     enum class Kind { Image, Clip, Text, Sprite };
@@ -146,8 +148,21 @@ private:
     // What a picture waiting for its raster draws: nothing.
     const Image mWaiting{};
     static constexpr const char* RASTER_MARK = "@";
-    // Rasterising in one frame past this waits for the next (one picture a frame at least).
+    // Rasterising in one frame past this waits (one picture a frame at least);
+    // pictures larger than this go to the worker.
     static constexpr double RASTER_BUDGET_MS = 6;
+    static constexpr int SMALL_RASTER_PIXELS = 256 * 256;
+    std::unique_ptr<SdlRasterWorker> mWorker;  // none in the browser
+    std::set<std::string> mRequested;          // rasters the worker is making
+    // The largest raster there is of the picture at another size, or &mWaiting.
+    const Image* StandIn(const std::string& path) const;
+    // A picture over `box`, mirrored if asked; only its visible part is drawn,
+    // so transparent margins cost no pixels.
+    void DrawPicture(const Placement& placement, const Box& box, Color color, const Image& picture, bool mirrored);
+    // Makes the texture of a loaded picture and keeps it under its key.
+    const Image* Adopt(Raster& made, bool raster);
+    // At the start of a frame: the worker's finished rasters become textures.
+    void TakeRasters();
     int mRastersThisFrame = 0;
     double mRasterMilliseconds = 0;
     uint64_t mFrame = 0;
