@@ -1,7 +1,8 @@
 // The placeholder sound pack as the build leaves it in assets/sounds: every
 // sound the list names is a WAV the audio backends read, of a sensible length,
 // audible, silent at its ends (no click when it starts or is cut), unlike the
-// other sounds, and the music loops without a jump.
+// other sounds, and every sound the game loops runs from its end into its
+// start without a click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,22 +144,59 @@ TEST_P(SoundFileTest, IsMono16BitPcmAt22050Hz) {
     EXPECT_EQ(pcm.rate, PACK__RATE);
 }
 
-// Effects made for a longer use: the title's introduction runs 15.4 s from
-// its first picture to the play button.
-struct LongEffect {
-    const char* label;
-    double seconds;
-};
-const LongEffect LONG__EFFECTS[] = {{"Splash/IntroAnimation", 15.4}};
+// How long a clip's sequence runs when played once: from its first frame to its last.
+double SequenceSeconds(const std::string& clip, const std::string& sequence) {
+    std::ifstream in(std::filesystem::path(ADRIAN_ASSETS) / "clips" / (clip + ".json"));
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    if (!json.is_object() || !json.contains("sequences")) return 0;
+    for (const auto& s : json["sequences"])
+        if (s.value("name", "") == sequence)
+            return (s.value("last", 0) - s.value("first", 0)) / json.value("fps", 25.0);
+    return 0;
+}
 
-TEST_P(SoundFileTest, LastsAsLongAsItsKindShould) {
+// Effects made for the length of their use, from a clip's sequence or, for
+// a routine, its own length. One the game cuts when its use ends is heard
+// within it and runs on in silence past the frame the cut may come on.
+struct EffectUse {
+    const char* label;
+    const char* clip;
+    const char* sequence;
+    double seconds; // when no clip times it
+    bool cut;
+    double Seconds() const { return clip ? SequenceSeconds(clip, sequence) : seconds; }
+};
+const EffectUse EFFECT__USES[] = {
+    // The title's introduction, from its first picture to the play button.
+    {"Splash/IntroAnimation", nullptr, nullptr, 15.4, false},
+    // The tram in panel 4 of page 3 rolls in, stands and rolls out.
+    {"Page03/Tram_In_Out", "Page3Tram", "Default", 0, false},
+    // Each of the three passes of a shake plays its sound, so one lasts a pass.
+    {"Page01/C_Ball_Shake", "Page1AdrianPanel1", "C_Ball_Shake", 0, false},
+    {"Page01/C_Ball_Shake_Fast", "Page1AdrianPanel1", "C_Ball_Shake_Fast", 0, false},
+    // Heard half a second before Adrian reaches door B, where the talk behind
+    // the door takes over its channel.
+    {"Page02/Door_Open", nullptr, nullptr, 0.5, true},
+};
+
+TEST_P(SoundFileTest, LastsAsLongAsItsUseOrItsKindShould) {
     const Pcm pcm = ReadPcm(GetParam().Path());
     ASSERT_EQ(pcm.error, "") << GetParam().Path();
     const double sample = 1.0 / PACK__RATE;
-    auto long_ = std::find_if(std::begin(LONG__EFFECTS), std::end(LONG__EFFECTS),
-                              [&](const LongEffect& e) { return GetParam().Label() == e.label; });
-    if (long_ != std::end(LONG__EFFECTS)) {
-        EXPECT_NEAR(pcm.Seconds(), long_->seconds, sample);
+    auto use = std::find_if(std::begin(EFFECT__USES), std::end(EFFECT__USES),
+                            [&](const EffectUse& e) { return GetParam().Label() == e.label; });
+    if (use != std::end(EFFECT__USES)) {
+        const double seconds = use->Seconds();
+        ASSERT_GT(seconds, 0.0) << "the use of " << use->label;
+        if (!use->cut) {
+            EXPECT_NEAR(pcm.Seconds(), seconds, sample);
+            return;
+        }
+        const auto& s = pcm.samples;
+        const float heard = 0.01f * Peak(s);
+        const auto last = std::find_if(s.rbegin(), s.rend(), [&](float v) { return std::abs(v) > heard; });
+        EXPECT_LE(double(s.rend() - last) / PACK__RATE, seconds) << "heard after its use";
+        EXPECT_GT(pcm.Seconds(), seconds + 2.0 / 60) << "the cut a frame late falls in silence";
     } else if (GetParam().IsMusic()) {
         EXPECT_GE(pcm.Seconds(), 8.0);
         EXPECT_LE(pcm.Seconds(), 16.0);
@@ -189,59 +227,102 @@ std::string SoundTestName(const testing::TestParamInfo<ListedSound>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Pack, SoundFileTest, testing::ValuesIn(ListedSounds()), SoundTestName);
 
-class MusicLoopTest : public testing::TestWithParam<ListedSound> {};
+// Where a looped sound's end meets its start: music sounds on through it,
+// steps and talk meet there in a pause like the ones between their steps
+// and syllables.
+enum class Join { Sounding, InAPause };
 
-TEST_P(MusicLoopTest, JoinsItsStartWithoutAJumpOrAGap) {
-    const Pcm pcm = ReadPcm(GetParam().Path());
-    ASSERT_EQ(pcm.error, "") << GetParam().Path();
-    const auto& s = pcm.samples;
-    const size_t n = s.size(), near = 256, quarter = PACK__RATE / 4;
-    ASSERT_GT(n, 2 * quarter);
-    // The step from the last sample to the first is no bigger than the steps
-    // the music takes just before and just after it (the two end samples left
-    // out, so a jump in one of them cannot excuse itself).
-    float largestStep = 0;
-    for (size_t i = 1; i < near; ++i)
-        largestStep = std::max({largestStep, std::abs(s[i + 1] - s[i]), std::abs(s[n - 2 - i] - s[n - 3 - i])});
-    EXPECT_LE(std::abs(s.front() - s.back()), largestStep + 1e-4f);
-    // And it keeps sounding across the loop point: no silence padded at either end.
-    EXPECT_GT(Rms(s, 0, quarter), 0.01);
-    EXPECT_GT(Rms(s, n - quarter, quarter), 0.01);
+struct LoopCase {
+    ListedSound sound;
+    Join join;
+};
+
+void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.sound.Label(); }
+
+// The effects the game plays with loop set: the steps while Adrian walks
+// (channel 3) and the neighbour talking behind door B (channel 2).
+std::vector<LoopCase> LoopedSounds() {
+    std::vector<LoopCase> loops = {
+        {{"General", "AdrianWalkCycleFast"}, Join::InAPause},
+        {{"General", "AdrianWalkCycleSlow"}, Join::InAPause},
+        {{"Page02", "Bla_Bla"}, Join::InAPause},
+    };
+    for (const auto& music : ListedMusic()) loops.push_back({music, Join::Sounding});
+    return loops;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, MusicLoopTest, testing::ValuesIn(ListedMusic()), SoundTestName);
+class LoopTest : public testing::TestWithParam<LoopCase> {};
 
-// Walk sounds loop while Adrian walks: the beat from the last step to the
-// first one of the next time round is the beat between the steps.
-class WalkLoopTest : public testing::TestWithParam<ListedSound> {};
-
-TEST_P(WalkLoopTest, KeepsItsBeatAcrossTheLoop) {
-    const Pcm pcm = ReadPcm(GetParam().Path());
-    ASSERT_EQ(pcm.error, "") << GetParam().Path();
+// The step from the last sample to the first and the change of slope there,
+// against the sound's RMS: a cut note or a waveform that does not run on
+// makes either as large as the signal itself.
+TEST_P(LoopTest, JoinsItsStartWithoutAClick) {
+    const Pcm pcm = ReadPcm(GetParam().sound.Path());
+    ASSERT_EQ(pcm.error, "") << GetParam().sound.Path();
     const auto& s = pcm.samples;
-    // A step starts where the sound passes a third of its peak after 50 ms below it.
-    const float peak = Peak(s);
-    const size_t quiet = PACK__RATE / 20;
-    std::vector<double> onsets;
-    size_t lastLoud = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (std::abs(s[i]) <= peak / 3) continue;
-        if (onsets.empty() || i - lastLoud > quiet) onsets.push_back(double(i) / PACK__RATE);
-        lastLoud = i;
+    const size_t n = s.size();
+    ASSERT_GT(n, 2u);
+    const double rms = Rms(s, 0, n);
+    ASSERT_GT(rms, 0.0);
+    const double step = s[0] - s[n - 1];
+    EXPECT_LT(std::abs(step), 0.5 * rms);
+    EXPECT_LT(std::abs(step - (s[n - 1] - s[n - 2])), 0.2 * rms) << "slope into the first sample";
+    EXPECT_LT(std::abs((s[1] - s[0]) - step), 0.2 * rms) << "slope out of the first sample";
+    EXPECT_LT(Peak(s), 0.98f);
+}
+
+// The quiet stretches of a sound (below 2% of its peak, at least 5 ms), the
+// one across the join counted as the last.
+std::vector<double> PausesAroundTheLoop(const std::vector<float>& s) {
+    const float quiet = 0.02f * Peak(s);
+    std::vector<size_t> runs;
+    size_t run = 0;
+    for (float v : s) {
+        if (std::abs(v) < quiet) {
+            ++run;
+        } else {
+            runs.push_back(run);
+            run = 0;
+        }
     }
-    ASSERT_GE(onsets.size(), 2u);
-    const double beat = (onsets.back() - onsets.front()) / double(onsets.size() - 1);
-    for (size_t i = 1; i < onsets.size(); ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], beat, 0.005);
-    EXPECT_NEAR(pcm.Seconds() - onsets.back() + onsets.front(), beat, 0.005);
+    if (runs.empty()) return {};
+    const size_t join = runs.front() + run;
+    std::vector<double> pauses;
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (runs[i] >= PACK__RATE / 200) pauses.push_back(double(runs[i]) / PACK__RATE);
+    pauses.push_back(double(join) / PACK__RATE);
+    return pauses;
 }
 
-std::vector<ListedSound> ListedWalks() {
-    auto sounds = ListedSounds();
-    std::erase_if(sounds, [](const ListedSound& s) { return s.name.find("Walk") == std::string::npos; });
-    return sounds;
+TEST_P(LoopTest, GoesOnAcrossTheJoinAsItDoesElsewhere) {
+    const Pcm pcm = ReadPcm(GetParam().sound.Path());
+    ASSERT_EQ(pcm.error, "") << GetParam().sound.Path();
+    const auto& s = pcm.samples;
+    const size_t n = s.size(), around = PACK__RATE / 1000;
+    ASSERT_GT(n, 2 * around);
+    const double rms = Rms(s, 0, n);
+    if (GetParam().join == Join::Sounding) {
+        // No fade or silence at the join: the 2 ms across it are far from quiet.
+        std::vector<float> join(s.end() - long(around), s.end());
+        join.insert(join.end(), s.begin(), s.begin() + long(around));
+        EXPECT_GT(Rms(join, 0, join.size()), 0.1 * rms);
+        return;
+    }
+    // The pause at the join is neither shorter nor longer than the sound's own.
+    auto pauses = PausesAroundTheLoop(s);
+    ASSERT_GE(pauses.size(), 2u) << "a pause inside and one at the join";
+    const double join = pauses.back();
+    pauses.pop_back();
+    const auto [shortest, longest] = std::minmax_element(pauses.begin(), pauses.end());
+    EXPECT_GE(join, *shortest - 0.01);
+    EXPECT_LE(join, *longest + 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack, WalkLoopTest, testing::ValuesIn(ListedWalks()), SoundTestName);
+std::string LoopTestName(const testing::TestParamInfo<LoopCase>& info) {
+    return info.param.sound.folder + "_" + info.param.sound.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, LoopTest, testing::ValuesIn(LoopedSounds()), LoopTestName);
 
 TEST(SoundPackTest, ListsEveryFolderTheGameLoadsWithMusicForEachScreen) {
     std::map<std::string, std::multiset<std::string>> folders;
