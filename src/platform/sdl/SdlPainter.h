@@ -3,10 +3,10 @@
 // world-space text in drawing order, then the canvases in their sort order
 // (the overlay canvas on top), then, when asked, the debug overlay.
 // Clips without an atlas and images without a picture get placeholders.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,7 +44,6 @@ public:
     // labels, each clip's sequence, frame, progress and caption, and the
     // objects kept for developers.
     void SetDeveloperView(bool on) { mDeveloperView = on; }
-    bool DeveloperView() const { return mDeveloperView; }
     // Outlines and names the images that take taps now (as found by the last
     // Draw) and lists `lines` at the top left.
     void DrawDebugOverlay(const std::vector<std::string>& lines);
@@ -128,8 +127,8 @@ private:
     const Image* LoadImage(const std::string& path, std::optional<std::pair<int, int>> raster = std::nullopt);
     // A sprite, UI image or pose's picture: a name under assets/images, ".png"
     // added when it has no extension, an SVG at the size `box` is drawn; null
-    // for an empty name or a file that cannot be loaded; &mWaiting for a
-    // raster the frame has no time left for.
+    // for an empty name or a file that cannot be loaded; a raster of another
+    // size, or &mWaiting, while its own is being made.
     const Image* PictureOf(const std::string& sprite, const Placement& placement, const Box& box);
     // An artist's sheet frame in its place in `box`; false to fall back to the placeholder.
     bool DrawSheetFrame(MovieClip& clip, const ClipDefinition& def, const Placement& placement, const Box& box,
