@@ -284,6 +284,13 @@ def banana(p):
             line([(x + 4, y - 28), (x + 2, y - 32)], C["brown"], W["detail"])]
 
 
+def hose(grip):
+    """The green hose Adrian hangs from, coming down from above the picture to his lower hand at grip."""
+    x, y = grip
+    return limb([(x, -10), (x, y + 18)], 3.5, C["green"]) + [
+        line([(x - 1.5, -10), (x - 1.5, y)], C["green-dark"], W["fine"])]
+
+
 def sheet(p, w, h, colour, lines):
     x, y = p
     return [el("rect", colour, x=x, y=y, width=w, height=h, rx=1.5)] + [
@@ -346,6 +353,9 @@ POSES = {
     "adrian_reach_low": dict(PYJAMA, hip=(30, 120), lean=30, tilt=-15, mouth="flat",
                              arms=(((46, 92), (58, 110)), ((80, 108), (86, 132))),
                              legs=(((28, 156), (28, 192), 0), ((48, 156), (52, 192), 0))),
+    "adrian_sleepy_reach_low": dict(SLEEPY, hip=(18, 138), lean=46, tilt=-22,
+                                    arms=(((54, 118), (60, 146)), ((76, 150), (80, 186))),
+                                    legs=(((36, 164), (24, 192), 0), ((44, 166), (40, 192), 0))),
     "adrian_talk": dict(mouth="talk", arms=(STAND_ARMS[0], ((84, 88), (86, 64)))),
     "adrian_reach": dict(arms=REACH),
     "adrian_push": dict(hip=(44, 118), lean=12, arms=(((66, 82), (88, 76)), ((74, 90), (93, 84))),
@@ -357,6 +367,12 @@ POSES = {
                         legs=(((41, 157), (41, 192), 0), ((59, 157), (59, 192), 0))),
     "adrian_surprised": dict(face="wide", mouth="o", lean=-4, arms=ARMS_UP,
                              front=marks((54, 34), 30, (-165, -140, -40, -15), 7)),
+    "adrian_swing_hose": dict(hip=(48, 134), lean=-6, tilt=-12, mouth="o", arms_in_front=True,
+                              arms=(((20, 52), (51, 28)), ((80, 50), (53, 13))), held=hose((52, 28)),
+                              legs=(((60, 170), (74, 192), -20), ((70, 164), (90, 178), -50)),
+                              behind=marks((52, 120), 58, (115, 130, 145), 10)),
+    "adrian_look_up": dict(lean=-3, tilt=-30),
+    "adrian_look_down": dict(lean=3, tilt=30, mouth="flat"),
     "adrian_sit": dict(hip=(46, 150), legs=SIT_LEGS, arms=SIT_ARMS),
     "adrian_hold_key": dict(arms=FRONT_ARM, held=key((84, 86))),
     "adrian_hold_broom": dict(arms=(STAND_ARMS[0], ((72, 92), (80, 112))), held=broom((84, 44), (78, 170))),
