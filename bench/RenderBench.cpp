@@ -225,6 +225,19 @@ struct FrameFigures {
     double title = 0, page = 0, pageWorst = 0, busy = 0, empty = 0;
 };
 
+// The game's own world on a fresh data folder, stepped past the logos undrawn.
+std::unique_ptr<eng::World> TitleWorld(const fs::path& dataDir, eng::AudioDevice& audio,
+                                       const eng::TextMeasurer& measurer, eng::Vec2 screen, std::string& why) {
+    GameSetup setup;
+    setup.options.assets = ADRIAN_ASSETS;
+    setup.options.dataDir = dataDir.string();
+    setup.options.scene = "MainScreenScene";
+    auto world = MakeGameWorld(setup, audio, measurer, screen, why);
+    if (world)
+        for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
+    return world;
+}
+
 // A finger's tap at the middle of a UI object.
 bool TapObject(eng::World& world, const std::string& name) {
     eng::SceneObject* object = world.FindAny(name);
@@ -297,19 +310,10 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
     eng::sdl::SdlTextMeasurer measurer(*font);
     eng::AudioDevice silence;
     {
-        // The game's own world on a fresh data folder, stepped past the logos
-        // undrawn: the frames measured are the title screen's.
-        GameSetup setup;
-        setup.options.assets = ADRIAN_ASSETS;
-        setup.options.dataDir = (work / "title-data").string();
-        setup.options.scene = "MainScreenScene";
+        // The frames measured are the title screen's.
         eng::sdl::SdlPainter painter(renderer, *font);
-        auto world = MakeGameWorld(setup, silence, measurer, window->PixelSize(), error);
-        if (!world) {
-            why = error;
-            return false;
-        }
-        for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
+        auto world = TitleWorld(work / "title-data", silence, measurer, window->PixelSize(), why);
+        if (!world) return false;
         for (auto& line : eng::DebugInfo::Lines()) std::printf("render: title screen: %s\n", line.c_str());
         out.title = MeasureWorldFrames(*world, painter, *window, "title screen");
         eng::DebugInfo::SetProvider({});
@@ -319,17 +323,9 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
         // drawn but not counted, then every frame from the one that starts
         // loading page 1 until it has started (its scene built, each picture
         // rasterised in the frame that first shows it).
-        GameSetup setup;
-        setup.options.assets = ADRIAN_ASSETS;
-        setup.options.dataDir = (work / "page-data").string();
-        setup.options.scene = "MainScreenScene";
         eng::sdl::SdlPainter painter(renderer, *font);
-        auto world = MakeGameWorld(setup, silence, measurer, window->PixelSize(), error);
-        if (!world) {
-            why = error;
-            return false;
-        }
-        for (double t = 0; t < TITLE_SCREEN_SECONDS; t += STEP) world->Step(STEP);
+        auto world = TitleWorld(work / "page-data", silence, measurer, window->PixelSize(), why);
+        if (!world) return false;
         if (!TapObject(*world, PLAY_BUTTON)) {
             why = std::string("the title has no ") + PLAY_BUTTON;
             return false;

@@ -1,7 +1,6 @@
 // Every picture of the pack keeps the one style of assets/images/style.json
 // (its palette and line weights) and stays within what the game's vector
 // loader draws, so no picture silently loses a part or a colour.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+
+#include "platform/sdl/SdlRasterWorker.h"
 
 namespace {
 
@@ -119,21 +120,13 @@ void CheckPicture(const std::string& name) {
     EXPECT_NEAR(width / height, view[2] / view[3], 0.01 * view[2] / view[3]) << "width and height unlike the viewBox";
 
     // Drawn by the game's loader, something shows.
-    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(in, 64, std::max(1, int(std::lround(64 * view[3] / view[2]))));
-    SDL_RWclose(in);
-    ASSERT_NE(surface, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    ASSERT_NE(rgba, nullptr);
-    int shown = 0;
-    for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        for (int x = 0; x < rgba->w; ++x) shown += row[x * 4 + 3] > 0;
-    }
-    SDL_FreeSurface(rgba);
-    EXPECT_GT(shown, 0) << "draws nothing";
+    eng::sdl::Raster raster =
+        eng::sdl::RasteriseSvg(name, file.string(), 64, std::max(1, int(std::lround(64 * view[3] / view[2]))));
+    ASSERT_NE(raster.surface, nullptr) << raster.error;
+    bool opaque = false;
+    SDL_Rect shown = eng::sdl::Coverage(raster.surface, opaque);
+    SDL_FreeSurface(raster.surface);
+    EXPECT_GT(shown.w, 0) << "draws nothing";
 }
 
 // Read at every run, so a picture added since the build is checked too.

@@ -44,6 +44,7 @@
 #include "platform/sdl/MixerAudioDevice.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SdlRasterWorker.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoundVoice.h"
@@ -395,10 +396,7 @@ fs::path PictureFile(const fs::path& assets, const std::string& name) {
 void Rasterise(const fs::path& file, int width, int height, AreaArt& out) {
     SDL_Surface* surface = nullptr;
     if (file.extension() == ".svg") {
-        if (SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(in, width, height);
-            SDL_RWclose(in);
-        }
+        surface = eng::sdl::RasteriseSvg("", file.string(), width, height).surface;
     } else if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
