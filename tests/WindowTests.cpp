@@ -1358,14 +1358,42 @@ TEST_F(MixerVoicesTest, OneShotsSoundBesideTheClipAndGoWithTheChannel) {
     mChannel->PlayOneShot(mClip);
     EXPECT_EQ(Mix_Playing(-1), 3);
     mChannel->Pause();
-    EXPECT_EQ(Mix_Paused(-1), 3);
+    EXPECT_EQ(mDevice->PausedVoicesOf(*mChannel), 3);
+    // A one-shot of a paused channel waits with the rest.
+    mChannel->PlayOneShot(mClip);
+    EXPECT_EQ(mDevice->PausedVoicesOf(*mChannel), 4);
     mChannel->Resume();
-    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(mDevice->PausedVoicesOf(*mChannel), 0);
+    EXPECT_EQ(Mix_Playing(-1), 4);
     // Playing again restarts the clip on its voice, not on another.
     mChannel->Play();
-    EXPECT_EQ(Mix_Playing(-1), 3);
+    EXPECT_EQ(Mix_Playing(-1), 4);
     mChannel->Stop();
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The dummy device mixes in real time: waits, boundedly, until `channel`'s
+// clip has sounded past `seconds`.
+bool SoundsPast(eng::sdl::MixerAudioDevice& device, const eng::AudioChannel& channel, double seconds) {
+    for (int i = 0; i < 500; ++i) {
+        if (device.ClipPosition(channel) > seconds) return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+TEST_F(MixerVoicesTest, APausedClipHoldsItsPlaceWhileAnotherChannelPlaysOn) {
+    auto* other = mWorld->CreateObject("Music")->AddComponent<eng::AudioChannel>();
+    other->SetClip(mClip);
+    mChannel->SetClip(mClip);
+    mChannel->Play();
+    mChannel->Pause();
+    double held = mDevice->ClipPosition(*mChannel);
+    other->Play();
+    ASSERT_TRUE(SoundsPast(*mDevice, *other, 0.1)) << "the dummy device never mixed";
+    EXPECT_EQ(mDevice->ClipPosition(*mChannel), held);
+    mChannel->Resume();
+    EXPECT_TRUE(SoundsPast(*mDevice, *mChannel, held + 0.05)) << "the resumed clip does not sound on";
 }
 
 TEST_F(MixerVoicesTest, WhenEveryVoiceIsBusyTheOldestOneShotMakesRoom) {

@@ -113,7 +113,7 @@ void MixerAudioDevice::MixEffect(int channel, void* stream, int length, void* se
     }
     std::lock_guard lock(device->mMutex);
     Slot& slot = device->mSlots[size_t(channel)];
-    if (!slot.owner) {
+    if (!slot.owner || slot.paused) {
         std::memset(stream, 0, size_t(length));
         return;
     }
@@ -191,20 +191,27 @@ void MixerAudioDevice::Play(AudioChannel& channel) {
     Release(SlotsOf(channel, true));
     StartVoice(channel, *channel.Clip(), true, channel.Time(), channel.Volume());
     // Playing ends a pause of the whole channel, one-shots included.
-    for (int i : SlotsOf(channel, false)) Mix_Resume(i);
+    SetPaused(channel, false);
 }
 
 void MixerAudioDevice::PlayOneShot(AudioChannel& channel, const SoundClip& clip, float volume) {
     int index = StartVoice(channel, clip, false, 0, volume);
-    if (index >= 0 && channel.IsPaused()) Mix_Pause(index);
+    if (index < 0 || !channel.IsPaused()) return;
+    std::lock_guard lock(mMutex);
+    mSlots[size_t(index)].paused = true;
 }
 
-void MixerAudioDevice::Pause(AudioChannel& channel) {
-    for (int i : SlotsOf(channel, false)) Mix_Pause(i);
-}
+void MixerAudioDevice::Pause(AudioChannel& channel) { SetPaused(channel, true); }
 
-void MixerAudioDevice::Resume(AudioChannel& channel) {
-    for (int i : SlotsOf(channel, false)) Mix_Resume(i);
+void MixerAudioDevice::Resume(AudioChannel& channel) { SetPaused(channel, false); }
+
+// Our own mark, not Mix_Pause: SDL_mixer marks a paused channel with the tick
+// count of the pause, and a pause in SDL's first millisecond (tick 0) reads as
+// no pause at all, so the voice would sound on.
+void MixerAudioDevice::SetPaused(AudioChannel& channel, bool paused) {
+    std::lock_guard lock(mMutex);
+    for (auto& slot : mSlots)
+        if (slot.owner == &channel) slot.paused = paused;
 }
 
 void MixerAudioDevice::Stop(AudioChannel& channel) { Release(SlotsOf(channel, false)); }
@@ -227,6 +234,13 @@ void MixerAudioDevice::TimeChanged(AudioChannel& channel) {
 void MixerAudioDevice::ChannelDestroyed(AudioChannel& channel) { Release(SlotsOf(channel, false)); }
 
 int MixerAudioDevice::VoicesOf(const AudioChannel& channel) const { return int(SlotsOf(channel, false).size()); }
+
+int MixerAudioDevice::PausedVoicesOf(const AudioChannel& channel) const {
+    std::lock_guard lock(mMutex);
+    int paused = 0;
+    for (auto& slot : mSlots) paused += slot.owner == &channel && slot.paused;
+    return paused;
+}
 
 double MixerAudioDevice::ClipPosition(const AudioChannel& channel) const {
     std::lock_guard lock(mMutex);

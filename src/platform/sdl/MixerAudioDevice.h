@@ -46,15 +46,18 @@ public:
     // While suspended every voice is silent and keeps its place.
     void SetSuspended(bool suspended) { mSuspended = suspended; }
 
-    // What sounds for a channel: how many voices, and where its clip's voice
-    // is in seconds (negative without one).
+    // What sounds for a channel: how many voices, how many of them hold
+    // still in a pause, and where its clip's voice is in seconds (negative
+    // without one).
     int VoicesOf(const AudioChannel& channel) const;
+    int PausedVoicesOf(const AudioChannel& channel) const;
     double ClipPosition(const AudioChannel& channel) const;
 
 private:
     struct Slot {
         AudioChannel* owner = nullptr;
         bool main = false;         // the channel's clip, not a one-shot
+        bool paused = false;       // silent, keeping its place
         float volumeScale = 1;     // one-shots: their share of the channel volume
         uint64_t started = 0;
         std::shared_ptr<void> keep;  // the decoded chunk, alive while it sounds
@@ -65,6 +68,7 @@ private:
     int FreeSlot();
     int StartVoice(AudioChannel& owner, const SoundClip& clip, bool main, double seconds, float gain);
     void Release(const std::vector<int>& slots);
+    void SetPaused(AudioChannel& channel, bool paused);
     std::vector<int> SlotsOf(const AudioChannel& owner, bool mainOnly) const;
 
     bool mOpen = false;
