@@ -169,7 +169,12 @@ void AudioManager::ContinueBackgroundMusicScreen() {
 
 void AudioManager::OnSoundsEnabledChanged() {
     if (!Settings().soundsEnabled) {
-        StopAllSound();
+        // What the pause panel holds stays held, silent, for its Continue to
+        // resume once the sound is back on; everything else stops.
+        StopUnlessPaused(soundsChannelGeneral, mSoundGeneralIsPaused);
+        StopUnlessPaused(soundsChannel, mSound1IsPaused);
+        StopUnlessPaused(soundsChannel2, mSound2IsPaused);
+        StopUnlessPaused(soundsChannel3, mSound3IsPaused);
         if (backgroundMusicChannel->IsPlaying()) {
             backgroundMusicChannel->Pause();
             mMusicHeldBySoundsOff = true;
@@ -275,10 +280,16 @@ void AudioManager::PauseAllSounds() {
     PauseSound2();
 }
 
+void AudioManager::StopUnlessPaused(eng::AudioChannel* channel, bool pausedFlag) {
+    if (!pausedFlag) channel->Stop();
+}
+
 void AudioManager::Continue(eng::AudioChannel* channel, bool& pausedFlag) {
     if (!pausedFlag) return;
     pausedFlag = false;
+    // With the sound off, what the pause held ends as switching it off would have ended it.
     if (Settings().soundsEnabled) channel->Resume();
+    else channel->Stop();
 }
 
 void AudioManager::ContinueGeneralSound() { Continue(soundsChannelGeneral, mSoundGeneralIsPaused); }

@@ -111,8 +111,9 @@ public:
     void ContinueBackgroundMusicScreen();
 
     // The player's settings changed (the pause panel): switching sound off
-    // stops the effects and holds the music, switching it on lets the music
-    // go on; a new music volume applies to the music at once.
+    // stops the effects (those the pause holds stay held until Continue) and
+    // holds the music, switching it on lets the music go on; a new music
+    // volume applies to the music at once.
     void OnSoundsEnabledChanged();
     void OnMusicVolumeChanged();
 
@@ -150,6 +151,7 @@ private:
     eng::AudioChannel* MakeChannel(const std::string& name);
     void Pause(eng::AudioChannel* channel, bool& pausedFlag);
     void Continue(eng::AudioChannel* channel, bool& pausedFlag);
+    static void StopUnlessPaused(eng::AudioChannel* channel, bool pausedFlag);
     eng::Routine PlaySound2Delayed(float delay) { return PlayDelayed(soundsChannel2, delay); }
     eng::Routine PlaySound3Delayed(float delay) { return PlayDelayed(soundsChannel3, delay); }
     eng::Routine PlayDelayed(eng::AudioChannel* channel, float delay);
