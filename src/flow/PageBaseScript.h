@@ -55,6 +55,9 @@ public:
 
     virtual void OnStartScreen() {}
     virtual void OnPrepareToCloseScreen();
+    // The next screen's scene failed to load after this page had closed:
+    // the page is shown again and must offer the player a way on.
+    virtual void OnNextScreenFailed() {}
     virtual void OnUIPress(eng::SceneObject* UIObject) { (void)UIObject; }
     // The name of the page's current state, for the debug overlay.
     virtual std::string CurrentStateName() const { return {}; }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "analytics/AnalyticsUtils.h"
 #include "core/Format.h"
@@ -188,6 +189,7 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
     int previousScreen = currentScreen;
     eng::Ref<eng::SceneObject> previousPage;
     if (previousScreen >= 0) previousPage = mPages[previousScreen];
+    std::optional<int> restorePoint = std::exchange(mSavedPointBeforeSwitch, std::nullopt);
     mDuringLoadingScene = true;
     mPendingScreenIndexToShowAfterSceneLoad = screenIndex;
     currentScreen = -1;
@@ -204,12 +206,20 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
 
     if (showLoadingIcon) LoadingIconKickoffScript::Instance()->HideLoadingScreen();
     if (load->failed) {
-        // The old scene is still loaded: go back to its page.
+        // The old scene is still loaded: go back to its page, and to the save it had.
         eng::Log::Error("Loading scene " + sceneName + " failed; staying on screen " + std::to_string(previousScreen));
         mDuringLoadingScene = false;
         mPendingScreenIndexToShowAfterSceneLoad = -1;
         currentScreen = previousScreen;
-        if (eng::SceneObject* page = previousPage.Get()) page->SetActive(true);
+        mGameWasSaved = false;
+        if (restorePoint) {
+            Progress().lastSavingPoint = *restorePoint;
+            GameManagerScript::Instance()->SaveData();
+        }
+        if (eng::SceneObject* page = previousPage.Get()) {
+            page->SetActive(true);
+            if (auto* script = page->GetComponent<PageBaseScript>()) script->OnNextScreenFailed();
+        }
         co_return;
     }
     mSceneParentObjectT = FindSceneRoot();
@@ -232,7 +242,11 @@ void ScreensManager::OnScreenFinished(bool needToSaveGame, int nextScreenIndex, 
     // would dead-end; the play time is saved either way.
     bool reachable = Unreachable(mNextScreenIndex).empty();
     bool savesPoint = needToSaveGame && reachable;
-    if (savesPoint) general.lastSavingPoint = mNextScreenIndex * 10;
+    mSavedPointBeforeSwitch.reset();
+    if (savesPoint) {
+        mSavedPointBeforeSwitch = general.lastSavingPoint;
+        general.lastSavingPoint = mNextScreenIndex * 10;
+    }
     GameManagerScript::Instance()->SaveData();
     // A switch in place has no scene load to close the pause panel's record.
     if (reachable && eng::World::Current().ActiveSceneName() == SCENE_NAMES[mNextScreenIndex])

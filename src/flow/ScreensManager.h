@@ -4,6 +4,7 @@
 // finish request records the play time, saves and switches screens.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     bool mScreenIsPendingStart = false;
     int mPendingScreenIndexToShowAfterSceneLoad = -1;
     eng::Ref<eng::SceneObject> mSceneParentObjectT;
+    // The saved point as it was before a finish moved it on, until the next
+    // scene has loaded: a scene that fails to load must not become the save.
+    std::optional<int> mSavedPointBeforeSwitch;
 
     void Initialize();
     void InitGameMenuCanvas();

@@ -298,6 +298,11 @@ void MainScreenScript::OnTitleFadeComplete() {
     if (ScreensManager::Instance()->currentScreen == SCREEN_INDEX) OnSavedPageRefused();
 }
 
+// The saved page's scene was there but did not load: as if it had been refused at once.
+void MainScreenScript::OnNextScreenFailed() {
+    if (mState == State::ShowTitle) OnSavedPageRefused();
+}
+
 void MainScreenScript::OnSavedPageRefused() {
     eng::Log::Message("The saved page " + std::to_string(Progress().GetLastSavedPageIndex()) +
                       " cannot be shown; waiting for the play button again");

@@ -63,6 +63,7 @@ public:
     void Bind(eng::Fields& f) override;
     void OnCreate() override;
     void OnStartScreen() override;
+    void OnNextScreenFailed() override;
 
     void OnFadeInComplete();
     void OnGoGameCallback(const eng::PointerEvent& event);
