@@ -11,8 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
+#include "TempFolders.h"
 #include "analytics/AnalyticsUtils.h"
 #include "core/PlayerDataVO.h"
 #include "core/Singleton.h"
@@ -31,9 +31,7 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int run = 0;
-        mRoot = fs::temp_directory_path() /
-                ("adrian-analytics-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+        mRoot = TempFolder("analytics");
         fs::create_directories(mRoot / "assets");
         eng::Log::SetEcho(false);
         SingletonRegistry::ResetAll();
@@ -49,8 +47,6 @@ protected:
         mLog.reset();
         mWorld.reset();
         eng::Analytics::SetOutputFile("");
-        std::error_code ec;
-        fs::remove_all(mRoot, ec);
     }
 
     std::vector<json> Events() const {

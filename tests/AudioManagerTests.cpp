@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "TempFolders.h"
 #include "core/GameManagerScript.h"
 #include "core/Singleton.h"
 #include "platform/Audio.h"
@@ -122,8 +121,7 @@ const char* const MUSIC = "backgroundMusicChannel";
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int run = 0;
-        mRoot = fs::temp_directory_path() / ("adrian-audio-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+        mRoot = TempFolder("audio");
         for (auto& f : SOUND_FILES) WriteWav(mRoot / "assets" / "sounds" / f.folder / (std::string(f.name) + ".wav"), f.seconds);
         eng::Log::SetEcho(false);
         SingletonRegistry::ResetAll();
@@ -140,8 +138,6 @@ protected:
     void TearDown() override {
         mLog.reset();
         mWorld.reset();
-        std::error_code ec;
-        fs::remove_all(mRoot, ec);
     }
 
     // What the screen flow manager does on a switch of screen.

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "ShellTestSupport.h"
+#include "TempFolders.h"
 
 namespace {
 
@@ -225,12 +225,10 @@ const Case CASES[] = {
 class BrokenPack : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        mWork = fs::temp_directory_path() / ("adrian-broken-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(mWork);
+        mWork = TempFolder(std::string("broken-") + GetParam().name);
         fs::create_directories(mWork / "data");
         fs::copy(ADRIAN_ASSETS, mWork / "pack", fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(mWork); }
     fs::path mWork;
 };
 

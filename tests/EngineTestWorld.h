@@ -4,7 +4,6 @@
 // a frame clock at 60 frames a second.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +12,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
+#include "TempFolders.h"
 #include "platform/Audio.h"
 #include "platform/SceneObject.h"
 #include "platform/Text.h"
@@ -27,25 +26,7 @@ using nlohmann::json;
 
 inline constexpr float FRAME = 1.0f / 60.0f;
 
-// The temporary folders of one test run live under one root, which goes
-// when the run ends.
-struct TempRoot {
-    fs::path path = fs::temp_directory_path() / ("adrian-engine-" + std::to_string(getpid()));
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-inline TempRoot gTempRoot;
-
-// A fresh, empty folder under the run's temporary root.
-inline fs::path TempFolder(const std::string& name) {
-    static std::atomic<int> counter{0};
-    fs::path dir = gTempRoot.path / (name + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using ::TempFolder;
 
 inline void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

@@ -1,9 +1,7 @@
 #include "FlowTestSupport.h"
 
-#include <atomic>
 #include <sstream>
 #include <cstdint>
-#include <unistd.h>
 
 #include "app/App.h"
 #include "core/GameManagerScript.h"
@@ -108,15 +106,6 @@ nlohmann::json Run::LastSave() const {
     return saves.empty() ? nlohmann::json() : saves.back();
 }
 
-fs::path TempFolder(const std::string& name) {
-    static std::atomic<int> counter{0};
-    auto dir = fs::temp_directory_path() /
-               ("adrian-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 void WriteWav(const fs::path& file, float seconds) {
     const uint32_t rate = 8000;
     uint32_t samples = uint32_t(seconds * rate);
@@ -143,7 +132,7 @@ void WriteWav(const fs::path& file, float seconds) {
 fs::path MakeAssets() {
     static fs::path assets;
     if (!assets.empty()) return assets;
-    assets = TempFolder("flow-assets");
+    assets = RunTempFolder("flow-assets");
     const fs::path game = ADRIAN_ASSETS;
     for (const char* folder : {"templates", "clips", "localization"})
         fs::copy(game / folder, assets / folder, fs::copy_options::recursive);

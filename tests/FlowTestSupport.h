@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TempFolders.h"
+
 namespace flowtest {
 
 namespace fs = std::filesystem;
@@ -28,8 +30,7 @@ struct Run {
     nlohmann::json LastSave() const;
 };
 
-// A fresh folder under the system's temp folder.
-fs::path TempFolder(const std::string& name);
+using ::TempFolder;
 // The fixture assets: flow scenes plus the game's templates, clips and
 // localisation, and short sounds in "General" and the pages' folders.
 fs::path MakeAssets();

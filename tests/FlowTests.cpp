@@ -68,8 +68,10 @@ TEST(ScreenFlow, FinishRequestLoadsTheNextSceneBehindTheWhiteLoadingIndicator) {
     double request = run.LogTime("Loading new scene: Page1Scene");
     ASSERT_GT(request, 0.5);
     EXPECT_GE(run.LogTime("Screen 1 finished, Total game play time: 0 sec "), 0);
-    EXPECT_TRUE(Near(FirstTime(run.All("clip", Clip("LoadingGAF", "play"))), request, 1e-6));
-    EXPECT_EQ(run.All("clip", Clip("LoadingGAF", "play"))[0]["sequence"], "White");
+    auto loading = run.All("clip", Clip("LoadingGAF", "play"));
+    ASSERT_FALSE(loading.empty()) << "no loading indicator";
+    EXPECT_TRUE(Near(loading[0]["t"].get<double>(), request, 1e-6));
+    EXPECT_EQ(loading[0]["sequence"], "White");
     double loaded = LoadDone(run, "Page1Scene");
     EXPECT_TRUE(Near(loaded, request + FRAME, 0.002)) << "the load is done on the next frame";
     EXPECT_TRUE(Near(FirstTime(run.All("clip", Clip("LoadingGAF", "hidden"))), loaded, 1e-6));

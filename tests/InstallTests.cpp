@@ -8,9 +8,9 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "ShellTestSupport.h"
+#include "TempFolders.h"
 
 namespace {
 
@@ -35,14 +35,11 @@ std::map<std::string, std::string> Listing(const fs::path& root) {
 class Installed : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sRoot = fs::temp_directory_path() / ("adrian-install-" + std::to_string(getpid()));
-        fs::remove_all(sRoot);
-        fs::create_directories(sRoot);
+        sRoot = RunTempFolder("install");
         sPrefix = sRoot / "prefix";
         sInstall = RunShell(std::string("'") + ADRIAN_CMAKE + "' --install '" + ADRIAN_BUILD_DIR + "' --prefix " +
                          Quoted(sPrefix));
     }
-    static void TearDownTestSuite() { fs::remove_all(sRoot); }
 
     void SetUp() override { ASSERT_EQ(sInstall.status, 0) << sInstall.output; }
 

@@ -4,25 +4,28 @@
 // and reads the trace of the run back.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
+#include "TempFolders.h"
 #include "app/HeadlessHost.h"
 #include "core/PlayerDataVO.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "persistence/ProgressStore.h"
+#include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/MovieClip.h"
+#include "platform/Text.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/script/Script.h"
@@ -37,22 +40,16 @@ using nlohmann::json;
 
 inline constexpr double FRAME = 1.0 / 60.0;
 
-inline fs::path TempFolder(const std::string& name) {
-    static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("adrian-screens-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using ::TempFolder;
 
-// A save file holding `lastSavingPoint`, written by the game's own store.
+// A save file holding `lastSavingPoint`, written by the game's own store; a
+// fatal failure when it cannot be written.
 inline void WriteSave(const fs::path& data, int lastSavingPoint) {
     eng::DataFolder::SetPath(data);
     PlayerDataVO progress;
     progress.general.isFirstTime = false;
     progress.general.lastSavingPoint = lastSavingPoint;
-    ASSERT_TRUE(SaveProgress(progress));
+    ASSERT_TRUE(SaveProgress(progress)) << "no save written in " << data;
 }
 
 inline int SavedPoint(const fs::path& data) {
@@ -62,48 +59,87 @@ inline int SavedPoint(const fs::path& data) {
     return progress.general.lastSavingPoint;
 }
 
+// A field of a trace record; null when the record has none.
+inline const json& Field(const json& record, const char* key) {
+    static const json NONE;
+    auto it = record.find(key);
+    return it == record.end() ? NONE : *it;
+}
+
+// The value of a parameter of an analytics record; null when it has none.
+inline const json& Param(const json& record, const char* name) {
+    return Field(Field(Field(record, "params"), name), "value");
+}
+
+// When a record was written (every record has its time).
+inline double TimeOf(const json& record) { return record.at("t").get<double>(); }
+
 struct Trace {
     std::vector<json> records;
 
+    // A trace that cannot be read, or a line of it that is not JSON, fails the test.
     static Trace Read(const fs::path& file) {
         Trace trace;
         std::ifstream in(file);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) trace.records.push_back(json::parse(line));
+        EXPECT_TRUE(in) << "no trace " << file;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            json record = json::parse(line, nullptr, false);
+            if (record.is_discarded())
+                ADD_FAILURE() << "a line of " << file << " is not JSON: " << line.substr(0, 200);
+            else
+                trace.records.push_back(std::move(record));
+        }
         return trace;
     }
     std::vector<json> All(const std::string& type, const std::function<bool(const json&)>& match = {}) const {
         std::vector<json> out;
         for (auto& r : records)
-            if (r.value("type", "") == type && (!match || match(r))) out.push_back(r);
+            if (Field(r, "type") == type && (!match || match(r))) out.push_back(r);
         return out;
     }
     // Time of the first log line containing `text` at or after `from`; -1 when none.
     double LogTime(const std::string& text, double from = 0) const {
         for (auto& r : records)
-            if (r.value("type", "") == "log" && r["t"].get<double>() >= from - 1e-9 &&
-                r.value("text", "").find(text) != std::string::npos)
-                return r["t"].get<double>();
+            if (Says(r, text) && TimeOf(r) >= from - 1e-9) return TimeOf(r);
         return -1;
     }
     int LogCount(const std::string& text) const {
         int n = 0;
-        for (auto& r : records) n += r.value("type", "") == "log" && r.value("text", "").find(text) != std::string::npos;
+        for (auto& r : records) n += Says(r, text);
         return n;
     }
     double SoundTime(const std::string& channel, const std::string& op, const std::string& clip, double from = 0) const {
         for (auto& r : All("sound"))
-            if (r["channel"] == channel && r["op"] == op && r["t"].get<double>() >= from - 1e-9 &&
-                (clip.empty() || (r["clip"].is_string() && r["clip"] == clip)))
-                return r["t"].get<double>();
+            if (Field(r, "channel") == channel && Field(r, "op") == op && TimeOf(r) >= from - 1e-9 &&
+                (clip.empty() || Field(r, "clip") == clip))
+                return TimeOf(r);
         return -1;
     }
+
+private:
+    static bool Says(const json& r, const std::string& text) {
+        const json& said = Field(r, "text");
+        return Field(r, "type") == "log" && said.is_string() &&
+               said.get_ref<const std::string&>().find(text) != std::string::npos;
+    }
 };
+
+// The first and the last of some records or values, or none, so that an
+// expectation on them fails where there are none instead of reading past the end.
+template <class T>
+std::optional<T> First(const std::vector<T>& values) {
+    return values.empty() ? std::nullopt : std::optional<T>(values.front());
+}
+template <class T>
+std::optional<T> Last(const std::vector<T>& values) {
+    return values.empty() ? std::nullopt : std::optional<T>(values.back());
+}
 
 // The times of trace records.
 inline std::vector<double> Times(const std::vector<json>& records) {
     std::vector<double> out;
-    for (auto& r : records) out.push_back(r["t"].get<double>());
+    for (auto& r : records) out.push_back(TimeOf(r));
     return out;
 }
 
@@ -116,23 +152,23 @@ inline double StateTime(const Trace& trace, const std::string& state, double fro
 inline std::vector<int> Milestones(const Trace& trace, const std::string& page = {}) {
     std::vector<int> ids;
     for (auto& r : trace.All("analytics", [&](const json& r) {
-             return r["name"] == "GameFlow" && (page.empty() || r["params"]["name"]["value"] == page);
+             return Field(r, "name") == "GameFlow" && (page.empty() || Param(r, "name") == page);
          }))
-        ids.push_back(r["params"]["eventId"]["value"].get<int>());
+        ids.push_back(Param(r, "eventId").get<int>());
     return ids;
 }
 
 // Every saved point in the order the saves were written.
 inline std::vector<int> SavedPoints(const Trace& trace) {
     std::vector<int> points;
-    for (auto& r : trace.All("save")) points.push_back(r["lastSavingPoint"].get<int>());
+    for (auto& r : trace.All("save")) points.push_back(Field(r, "lastSavingPoint").get<int>());
     return points;
 }
 
 // Each time `object`'s clip began to play `sequence`.
 inline std::vector<json> ClipPlays(const Trace& trace, const std::string& object, const std::string& sequence) {
     return trace.All("clip", [&](const json& r) {
-        return r["object"] == object && r["event"] == "play" && r["sequence"] == sequence;
+        return Field(r, "object") == object && Field(r, "event") == "play" && Field(r, "sequence") == sequence;
     });
 }
 
@@ -149,18 +185,29 @@ inline void ExpectPageRequested(const Trace& trace, int page, double from = 0) {
 // The game of one test, kept alive between script steps so that the test can
 // look at what the player would see. It starts on `scene`, or on the game's
 // own first scene when that is empty.
+//
+// What the game lacks fails the test where the test asked for it, and the
+// lookup answers something harmless (null, empty, false), so that a broken
+// page ends in failures, never in a crash that takes the later tests along.
+// What a lookup finds belongs to the game: a step of play may take it away,
+// so it is looked up again after each step (or held by an eng::Ref).
 class LiveGame {
 public:
+    using Where = std::source_location;
+
     explicit LiveGame(const fs::path& data, const std::string& scene = {})
         : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data, scene)),
           mRunner(mHost, mTrace) {
         std::string error;
         mStarted = mHost.Start(error);
-        EXPECT_TRUE(mStarted) << error;
+        EXPECT_TRUE(mStarted) << "the game did not start: " << error;
     }
 
+    // Runs script steps. A script that does not parse, or a step that fails
+    // (a wait-log that times out, a tap on nothing), is a fatal failure: wrap
+    // the call in ASSERT_NO_FATAL_FAILURE.
     void Play(const std::string& script) {
-        ASSERT_TRUE(mStarted);
+        ASSERT_TRUE(mStarted) << "the game did not start";
         eng::script::Script parsed;
         std::string error;
         ASSERT_TRUE(eng::script::ParseScript(script, "test script", parsed, error)) << error;
@@ -174,20 +221,52 @@ public:
     }
     double Time() const { return mTrace.Time(); }
     Trace ReadTrace() const { return Trace::Read(mWork / "trace.jsonl"); }
+    bool Started() const { return mStarted; }
 
-    eng::World& World() { return *mHost.GetWorld(); }
-    eng::SceneObject* Object(const std::string& name) { return World().FindAny(name); }
-    template <class T>
-    T* Get(const std::string& name) {
-        eng::SceneObject* object = Object(name);
-        return object ? object->GetComponent<T>() : nullptr;
+    // The running game's world; when none runs (it did not start, or a
+    // restart failed) an empty world stands in.
+    eng::World& World(Where where = Where::current()) {
+        if (eng::World* world = Running(where)) return *world;
+        if (!mStandIn) {
+            eng::WorldSettings empty{mWork, {1920, 1080}};
+            mStandIn = std::make_unique<eng::World>(empty, mStandInAudio, mStandInText);
+        }
+        return *mStandIn;
     }
-    std::string Sequence(const std::string& clip) { return Get<eng::MovieClip>(clip)->SequenceName(); }
-    bool Active(const std::string& name) { return Object(name)->ActiveSelf(); }
-    eng::Vec3 Position(const std::string& name) { return Object(name)->LocalPosition(); }
+    // An object of the running game by name or path.
+    eng::SceneObject* Object(const std::string& name, Where where = Where::current()) {
+        eng::World* world = Running(where);
+        eng::SceneObject* object = world ? world->FindAny(name) : nullptr;
+        if (world && !object) ADD_FAILURE_AT(where.file_name(), int(where.line())) << "no object " << name;
+        return object;
+    }
+    template <class T>
+    T* Get(const std::string& name, Where where = Where::current()) {
+        eng::SceneObject* object = Object(name, where);
+        T* component = object ? object->GetComponent<T>() : nullptr;
+        if (object && !component)
+            ADD_FAILURE_AT(where.file_name(), int(where.line())) << name << " has no " << T::TYPE_NAME;
+        return component;
+    }
+    std::string Sequence(const std::string& clip, Where where = Where::current()) {
+        auto* movie = Get<eng::MovieClip>(clip, where);
+        return movie ? movie->SequenceName() : std::string();
+    }
+    bool Active(const std::string& name, Where where = Where::current()) {
+        eng::SceneObject* object = Object(name, where);
+        return object && object->ActiveSelf();
+    }
+    eng::Vec3 Position(const std::string& name, Where where = Where::current()) {
+        eng::SceneObject* object = Object(name, where);
+        return object ? object->LocalPosition() : eng::Vec3{};
+    }
 
 protected:
-    bool Started() const { return mStarted; }
+    eng::World* Running(Where where) {
+        eng::World* world = mStarted ? mHost.GetWorld() : nullptr;
+        if (!world) ADD_FAILURE_AT(where.file_name(), int(where.line())) << "the game is not running";
+        return world;
+    }
 
 private:
     static GameSetup Setup(const fs::path& data, const std::string& scene) {
@@ -205,6 +284,9 @@ private:
     HeadlessHost mHost;
     eng::script::ScriptRunner mRunner;
     bool mStarted = false;
+    eng::AudioDevice mStandInAudio;
+    eng::TextMeasurer mStandInText;
+    std::unique_ptr<eng::World> mStandIn;
 };
 
 // A script step: run until the page enters `state` (its state log line), or
@@ -249,9 +331,11 @@ public:
             if (!boxes[i]) continue;
             SpeechTextStateEnum state = boxes[i]->SpeechTextState();
             if (state == SpeechTextStateEnum::FadeIn && mLast[i] != state && !boxes[i]->SpeechBubbleTexts().empty()) {
-                auto* text = boxes[i]->Owner()->FindDescendant("SpeechBoxText")->GetComponent<eng::TextLabel>();
+                eng::SceneObject* holder = boxes[i]->Owner()->FindDescendant("SpeechBoxText");
+                auto* text = holder ? holder->GetComponent<eng::TextLabel>() : nullptr;
+                EXPECT_NE(text, nullptr) << "speech box " << i + 1 << " has no SpeechBoxText label";
                 lines.push_back({double(eng::World::Current().FrameCount()) / 60.0, i + 1,
-                                 boxes[i]->SpeechBubbleTexts().front().speechText, text->Text()});
+                                 boxes[i]->SpeechBubbleTexts().front().speechText, text ? text->Text() : ""});
             }
             mLast[i] = state;
         }
@@ -273,11 +357,25 @@ public:
         mProbe = holder->AddComponent<SpeechProbe>();
     }
 
-    PageScript& Page() { return *World().FindComponents<PageScript>(true).front(); }
+    // The page's script; null when the page does not run (it has been left).
+    PageScript* Page(Where where = Where::current()) {
+        eng::World* world = Running(where);
+        std::vector<PageScript*> pages = world ? world->FindComponents<PageScript>(true) : std::vector<PageScript*>{};
+        if (world && pages.empty())
+            ADD_FAILURE_AT(where.file_name(), int(where.line())) << PageScript::TYPE_NAME << " is not running";
+        return pages.empty() ? nullptr : pages.front();
+    }
+    // The page's state; none when the page does not run.
+    auto State(Where where = Where::current()) {
+        using StateOf = decltype(std::declval<PageScript&>().State());
+        PageScript* page = Page(where);
+        return page ? std::optional<StateOf>(page->State()) : std::nullopt;
+    }
 
     // The lines shown so far, from `from` on.
     std::vector<SpeechProbe::Line> Lines(double from = 0) const {
         std::vector<SpeechProbe::Line> out;
+        if (!mProbe) return out;
         for (auto& l : mProbe->lines)
             if (l.t >= from - 1e-9) out.push_back(l);
         return out;

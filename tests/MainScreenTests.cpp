@@ -128,9 +128,11 @@ class MainScreenSaved : public testing::TestWithParam<SavedCase> {};
 TEST_P(MainScreenSaved, CaptionAndResetButtonFollowTheSavedPosition) {
     const SavedCase& c = GetParam();
     fs::path data = TempFolder("saved");
-    if (c.lastSavingPoint != 0) WriteSave(data, c.lastSavingPoint);
+    if (c.lastSavingPoint != 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.lastSavingPoint));
+    }
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "wait 1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "wait 1\n"));
 
     auto* caption = game.Get<eng::TextLabel>("GoGameText");
     ASSERT_NE(caption, nullptr);
@@ -138,12 +140,13 @@ TEST_P(MainScreenSaved, CaptionAndResetButtonFollowTheSavedPosition) {
     EXPECT_NE(caption->Text(), c.captionTerm) << "the caption shows its raw term";
     EXPECT_FLOAT_EQ(caption->GetColor().a, 1.0f);
 
-    eng::SceneObject* reset = game.Object("ResetProgressButtonImage");
-    ASSERT_NE(reset, nullptr);
-    EXPECT_EQ(reset->ActiveSelf(), c.resetOffered);
+    EXPECT_EQ(game.Active("ResetProgressButtonImage"), c.resetOffered);
     if (c.resetOffered) {
-        EXPECT_FLOAT_EQ(reset->GetComponent<eng::UiImage>()->GetColor().a, 1.0f);
-        EXPECT_TRUE(reset->GetComponent<eng::Button>()->mInteractable);
+        auto* image = game.Get<eng::UiImage>("ResetProgressButtonImage");
+        auto* button = game.Get<eng::Button>("ResetProgressButtonImage");
+        ASSERT_TRUE(image && button);
+        EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+        EXPECT_TRUE(button->mInteractable);
     }
     EXPECT_GE(game.ReadTrace().LogTime(c.logLine), 0);
 }
@@ -158,15 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainScreen, TheResetButtonFadesInAQuarterSecondAfterThePlayButton) {
     fs::path data = TempFolder("quarter");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     LiveGame game(data);
-    game.Play("wait-log to:\\sShowLogos 2\n");
-    auto* play = game.Get<eng::UiImage>("GoGameButton");
-    auto* reset = game.Get<eng::UiImage>("ResetProgressButtonImage");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait-log to:\\sShowLogos 2\n"));
+    // Held across frames, so each frame makes sure that they are still there.
+    eng::Ref<eng::UiImage> play = game.Get<eng::UiImage>("GoGameButton");
+    eng::Ref<eng::UiImage> reset = game.Get<eng::UiImage>("ResetProgressButtonImage");
     ASSERT_TRUE(play && reset);
     double playShown = -1, resetShown = -1;
     for (int frame = 0; frame < 60 * 12 && resetShown < 0; ++frame) {
-        game.Frame();
+        ASSERT_NO_FATAL_FAILURE(game.Frame());
+        ASSERT_TRUE(play && reset) << "the title screen went at " << game.Time();
         if (playShown < 0 && play->GetColor().a > 0) playShown = game.Time();
         if (resetShown < 0 && reset->GetColor().a > 0) resetShown = game.Time();
         // Neither shows through the black during the logos.
@@ -192,11 +197,12 @@ class MainScreenContinue : public testing::TestWithParam<ContinueCase> {};
 TEST_P(MainScreenContinue, ASavedPositionGoesStraightToItsPageAtItsSection) {
     const ContinueCase& c = GetParam();
     fs::path data = TempFolder("continue");
-    WriteSave(data, c.lastSavingPoint);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.lastSavingPoint));
     LiveGame game(data);
     const std::string page = std::to_string(c.page);
-    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s" + page +
-              " 10\nwait 2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) +
+                                      "tap GoGameButton\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s" + page +
+                                      " 10\nwait 2\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowIntro"), 0);
     double title = trace.LogTime("to: ShowTitle");
@@ -222,7 +228,7 @@ class MainScreenRefused : public testing::TestWithParam<RefusedCase> {};
 TEST_P(MainScreenRefused, ContinueTowardsAPageThatCannotBeShownOffersThePlayButtonAgain) {
     const RefusedCase& c = GetParam();
     fs::path data = TempFolder("refused");
-    WriteSave(data, c.lastSavingPoint);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.lastSavingPoint));
     const std::string playThenIdle = std::string("tap GoGameButton\n") + WAIT_IDLE + "wait 1\n";
     Trace trace = PlayOn(TitleOnlyAssets(), data, WAIT_IDLE + playThenIdle + playThenIdle);
 
@@ -245,19 +251,20 @@ INSTANTIATE_TEST_SUITE_P(Saves, MainScreenRefused,
 
 TEST(MainScreen, TheFadedResetButtonCannotEraseTheProgressBeingContinued) {
     fs::path data = TempFolder("stray");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "wait 1\ntap GoGameButton\nwait 1\ntap ResetProgressButtonImage\n" +
-              "wait-log Page\\schanged\\sfrom:\\s0\\sto:\\s3 10\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) +
+                                      "wait 1\ntap GoGameButton\nwait 1\ntap ResetProgressButtonImage\n" +
+                                      "wait-log Page\\schanged\\sfrom:\\s0\\sto:\\s3 10\n"));
     EXPECT_EQ(SavedPoint(data), 31);
     EXPECT_EQ(game.ReadTrace().LogCount("to: ShowIntro"), 0);
 }
 
 TEST(MainScreen, ResetThenPlayForgetsThePositionAndPlaysTheIntroduction) {
     fs::path data = TempFolder("reset");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "wait 1\ntap ResetProgressButtonImage\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "wait 1\ntap ResetProgressButtonImage\n"));
     EXPECT_EQ(SavedPoint(data), 0);
     Trace trace = game.ReadTrace();
     auto saves = trace.All("save");
@@ -269,14 +276,20 @@ TEST(MainScreen, ResetThenPlayForgetsThePositionAndPlaysTheIntroduction) {
     auto* caption = game.Get<eng::TextLabel>("GoGameText");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->Text(), eng::Localization::Get("main_page_continue"));
-    game.Play("wait 0.55\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.55\n"));
+    caption = game.Get<eng::TextLabel>("GoGameText");
+    ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->Text(), eng::Localization::Get("main_page_play"));
-    game.Play("wait 0.6\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.6\n"));
+    caption = game.Get<eng::TextLabel>("GoGameText");
+    auto* image = game.Get<eng::UiImage>("ResetProgressButtonImage");
+    auto* button = game.Get<eng::Button>("ResetProgressButtonImage");
+    ASSERT_TRUE(caption && image && button);
     EXPECT_FLOAT_EQ(caption->GetColor().a, 1.0f);
-    EXPECT_FLOAT_EQ(game.Get<eng::UiImage>("ResetProgressButtonImage")->GetColor().a, 0.0f);
-    EXPECT_FALSE(game.Get<eng::Button>("ResetProgressButtonImage")->mInteractable);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.0f);
+    EXPECT_FALSE(button->mInteractable);
 
-    game.Play(std::string("tap GoGameButton\n") + WAIT_INTRO + "wait 16\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap GoGameButton\n") + WAIT_INTRO + "wait 16\n"));
     trace = game.ReadTrace();
     ExpectPageRequested(trace, 1);
     EXPECT_EQ(trace.LogCount("Page changed from: 0 to: 3"), 0);
@@ -286,12 +299,13 @@ TEST(MainScreen, TapsOnThePlayButtonCountOnlyWhileItWaits) {
     fs::path data = TempFolder("taps");
     LiveGame game(data);
     // During the logos the black overlay takes the tap.
-    game.Play("wait 2\ntap GoGameButton\nwait 4\ntap GoGameButton\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 2\ntap GoGameButton\nwait 4\ntap GoGameButton\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("Press postion: "), 0);
     EXPECT_EQ(trace.LogCount("to: ShowBreakAnimation"), 0);
     // Waiting: the first tap starts the break; a second one finds the state moved on.
-    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait 0.2\ntap GoGameButton\nwait 1\n");
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\nwait 0.2\ntap GoGameButton\nwait 1\n"));
     trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("Press postion: "), 1);
     EXPECT_EQ(trace.LogCount("to: ShowBreakAnimation"), 1);
@@ -300,7 +314,7 @@ TEST(MainScreen, TapsOnThePlayButtonCountOnlyWhileItWaits) {
 TEST(MainScreen, ThePlayTapShowsTheScreensOwnMarkerWhereTheFingerWas) {
     fs::path data = TempFolder("marker");
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "tap-at 1000 240\nwait 0.6\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "tap-at 1000 240\nwait 0.6\n"));
     auto* marker = game.Get<eng::UiImage>("GoodUiClickImage");
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->Enabled());
@@ -310,7 +324,9 @@ TEST(MainScreen, ThePlayTapShowsTheScreensOwnMarkerWhereTheFingerWas) {
     EXPECT_NEAR(placement.pivot.y, 240, 1);
     EXPECT_FLOAT_EQ(marker->Owner()->LocalScale().x, 1.0f);
     EXPECT_GE(game.ReadTrace().LogTime("Press postion: (1000.0, 240.0)"), 0);
-    game.Play("wait 0.3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.3\n"));
+    marker = game.Get<eng::UiImage>("GoodUiClickImage");
+    ASSERT_NE(marker, nullptr);
     EXPECT_FLOAT_EQ(marker->GetColor().a, 0.0f);
     EXPECT_TRUE(marker->Enabled());
 }
@@ -323,9 +339,9 @@ TEST_P(MainScreenSkip, SkippingEndsTheIntroductionOnceAndLeavesForPageOneASecond
     const double skipAt = GetParam();
     fs::path data = TempFolder("skip");
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO);
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO));
     double intro = game.ReadTrace().LogTime("to: ShowIntro");
-    game.Play("wait " + std::to_string(skipAt) + "\ntap IntroSkipButton\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait " + std::to_string(skipAt) + "\ntap IntroSkipButton\n"));
     double tapped = game.Time();
 
     // Both narration boxes vanish at once.
@@ -334,21 +350,27 @@ TEST_P(MainScreenSkip, SkippingEndsTheIntroductionOnceAndLeavesForPageOneASecond
     ASSERT_TRUE(box1 && box2);
     for (auto* box : {box1, box2}) {
         EXPECT_EQ(box->SpeechTextState(), SpeechTextStateEnum::NotActive);
-        EXPECT_FLOAT_EQ(box->Owner()->Find("SpeechBoxImage")->GetComponent<eng::UiImage>()->GetColor().a, 0.0f);
+        eng::SceneObject* bubble = box->Owner()->Find("SpeechBoxImage");
+        auto* image = bubble ? bubble->GetComponent<eng::UiImage>() : nullptr;
+        ASSERT_NE(image, nullptr) << box->Owner()->Name() << " has no SpeechBoxImage";
+        EXPECT_FLOAT_EQ(image->GetColor().a, 0.0f);
     }
-    EXPECT_FALSE(game.Get<eng::Button>("IntroSkipButton")->mInteractable);
+    auto* skip = game.Get<eng::Button>("IntroSkipButton");
+    auto* sound = game.Get<eng::AudioChannel>("soundsChannel2");
+    ASSERT_TRUE(skip && sound);
+    EXPECT_FALSE(skip->mInteractable);
     // The intro's sound ends with the skip; too late to skip, it runs on, as long as the introduction.
     bool routineStillRan = skipAt < 14.4 - FRAME;
-    EXPECT_EQ(game.Get<eng::AudioChannel>("soundsChannel2")->IsPlaying(), !routineStillRan);
+    EXPECT_EQ(sound->IsPlaying(), !routineStillRan);
     if (routineStillRan) {
         // The picture whitens for a second before page 1 is asked for.
-        game.Play("wait 0.9\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.9\n"));
         EXPECT_EQ(game.ReadTrace().LogCount("Page changed from: 0 to: 1"), 0);
         auto* lightning = game.Get<eng::SpriteImage>("IntroductionLightning");
         ASSERT_NE(lightning, nullptr);
         EXPECT_GT(lightning->GetColor().a, 0.8f);
     }
-    game.Play("wait 5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 5\n"));
     Trace trace = game.ReadTrace();
 
     double request = trace.LogTime("Page changed from: 0 to: 1");
@@ -371,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, MainScreenSkip, testing::Values(0.3, 2.05, 2.5
 TEST(MainScreen, ASecondSkipIsIgnored) {
     fs::path data = TempFolder("skip2");
     LiveGame game(data);
-    game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO +
-              "wait 3\ntap IntroSkipButton\nwait 0.2\ntap IntroSkipButton\nwait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO +
+                                      "wait 3\ntap IntroSkipButton\nwait 0.2\ntap IntroSkipButton\nwait 3\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("Page changed from: 0 to: 1"), 1);
     EXPECT_EQ(trace.LogCount("Screen 1 finished"), 1);
@@ -385,8 +407,8 @@ TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnce
     LiveGame game(data);
     // Page 1, then back to the title; its scene is loaded but its page has
     // not registered yet when the panel's main-menu button is pressed again.
-    game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage1\nwait 4\nback\ntap MainMenuButton\nback\n"
-              "tap MainMenuButton\nwait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage1\nwait 4\nback\ntap MainMenuButton\n"
+                                      "back\ntap MainMenuButton\nwait 3\n"));
     Trace trace = game.ReadTrace();
     double refused = trace.LogTime("Screen 0 waits for its page");
     ASSERT_GT(refused, 0);
@@ -399,7 +421,7 @@ TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnce
 TEST(MainScreen, LeavingDuringTheLogosNeverCallsBackIntoTheGoneTitleScreen) {
     fs::path data = TempFolder("leave");
     LiveGame game(data);
-    game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage4\nwait 10\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage4\nwait 10\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowIdle"), 0);
     EXPECT_GE(trace.LogTime("to: ShowPanelsEnterEffectPart1"), 0);
@@ -407,15 +429,13 @@ TEST(MainScreen, LeavingDuringTheLogosNeverCallsBackIntoTheGoneTitleScreen) {
 
 TEST(MainScreen, ThePagePickerOpensInAnyStateAndLeavesTheSavedPositionAlone) {
     fs::path data = TempFolder("picker");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     LiveGame game(data);
-    eng::SceneObject* picker = game.Object("DevMenuCanvas");
-    ASSERT_NE(picker, nullptr);
-    EXPECT_FALSE(picker->ActiveSelf());
+    EXPECT_FALSE(game.Active("DevMenuCanvas"));
     // During the logos.
-    game.Play("wait 1\ntap DTDevMenuButton\n");
-    EXPECT_TRUE(picker->ActiveSelf());
-    game.Play("tap DevPage4\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s4 2\nwait 1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\n"));
+    EXPECT_TRUE(game.Active("DevMenuCanvas"));
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap DevPage4\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s4 2\nwait 1\n"));
     Trace trace = game.ReadTrace();
     ExpectPageRequested(trace, 4);
     for (auto& save : trace.All("save")) EXPECT_EQ(save["lastSavingPoint"], 31);

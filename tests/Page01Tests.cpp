@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LiveGameTestSupport.h"
@@ -68,6 +70,17 @@ constexpr double TOLERANCE = 2.5 * FRAME;
 constexpr double AFTER_A_FADE = 0.25 + 4 * FRAME;
 
 double StartOf(const Trace& trace) { return trace.LogTime("Screen state from: None to: ShowPanel1"); }
+// A sprite's alpha now; -1 where the page has no such sprite.
+float SpriteAlpha(Page1Game& game, const std::string& name, LiveGame::Where where = LiveGame::Where::current()) {
+    auto* sprite = game.Get<eng::SpriteImage>(name, where);
+    return sprite ? sprite->GetColor().a : -1.0f;
+}
+// A label's text and alpha now; empty and -1 where the page has no such label.
+std::pair<std::string, float> LabelOf(Page1Game& game, const std::string& name,
+                                      LiveGame::Where where = LiveGame::Where::current()) {
+    auto* label = game.Get<eng::TextLabel>(name, where);
+    return label ? std::pair{label->Text(), label->GetColor().a} : std::pair{std::string(), -1.0f};
+}
 std::vector<double> OneShots(const Trace& trace, const std::string& clip, double from, double to) {
     return Times(trace.All("sound", [&](const json& r) {
         double t = r["t"].get<double>();
@@ -81,34 +94,34 @@ std::vector<double> OneShots(const Trace& trace, const std::string& clip, double
 TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
     fs::path data = TempFolder("p1-open");
     Page1Game game(data);
-    game.Play("wait 0.2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.2\n"));
     double t0 = StartOf(game.ReadTrace());
     ASSERT_GE(t0, 0);
     const eng::Vec3 panel1Entrance{1.46f, -2.4f, 0}, panel2Entrance{0, 7, 0};
     EXPECT_EQ(game.Position("Panel1"), panel1Entrance);
     EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{-6, 0, 0}));
     EXPECT_EQ(game.Position("Panel5"), (eng::Vec3{12, 0, 0}));
-    EXPECT_GT(game.Get<eng::SpriteImage>("TopWhiteLayer")->GetColor().a, 0.5f);
+    EXPECT_GT(SpriteAlpha(game, "TopWhiteLayer"), 0.5f);
     EXPECT_FALSE(game.Active("PauseButton"));
 
-    game.RunTo(t0 + 1.1);
-    EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("TopWhiteLayer")->GetColor().a, 0.0f);
-    game.RunTo(t0 + 7.45);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 1.1));
+    EXPECT_FLOAT_EQ(SpriteAlpha(game, "TopWhiteLayer"), 0.0f);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 7.45));
     EXPECT_EQ(game.Position("Panel1"), panel1Entrance) << "panel 1 moved before 7.5 s";
-    game.RunTo(t0 + 7.6);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 7.6));
     EXPECT_NE(game.Position("Panel1"), panel1Entrance);
-    game.RunTo(t0 + 7.85);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 7.85));
     EXPECT_EQ(game.Position("Panel2"), panel2Entrance) << "panel 2 moved before 7.9 s";
-    game.RunTo(t0 + 8.0);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 8.0));
     EXPECT_NE(game.Position("Panel2"), panel2Entrance);
-    game.RunTo(t0 + 8.85);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 8.85));
     EXPECT_FALSE(game.Active("PauseButton"));
-    game.RunTo(t0 + 9.0);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 9.0));
     for (const char* panel : {"Panel1", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"})
         EXPECT_EQ(game.Position(panel), (eng::Vec3{0, 0, 0})) << panel;
     EXPECT_TRUE(game.Active("PauseButton"));
 
-    game.RunTo(t0 + 17);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 17));
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(StateTime(trace, "StartIdle") - t0, 8.9, TOLERANCE);
     EXPECT_NEAR(game.LineTime("page_01_A_01", 1) - t0, 2.0, TOLERANCE);
@@ -116,6 +129,7 @@ TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
     // Adrian talks in his sleep, 7 s after the page begins to wait.
     EXPECT_NEAR(game.LineTime("page_01_B_02", 1) - t0, 8.9 + 7.0, TOLERANCE);
     for (auto& line : game.Lines()) EXPECT_EQ(line.text, eng::Localization::Get(line.term));
+    ASSERT_FALSE(game.Lines().empty());
     EXPECT_NE(game.Lines().front().text, "page_01_A_01");
     // Only the sleeping cat can be tapped.
     EXPECT_TRUE(game.Active("UICatA"));
@@ -126,17 +140,26 @@ TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
 
 // ---- Where the speech boxes speak ----
 
-// A shown bubble takes the taps on its image, so it hides whatever lies under it.
-eng::CanvasPlacement BubbleOf(Page1Game& game, int box) {
-    GameMenuCanvasScript* menu = game.World().FindComponents<GameMenuCanvasScript>(true).front();
-    SpeechBoxManager* manager = box == 1 ? menu->mSpeechBox1 : menu->mSpeechBox2;
-    eng::CanvasPlacement placement;
-    EXPECT_TRUE(eng::PlaceOnCanvas(*manager->Owner()->FindDescendant("SpeechBoxImage"), placement));
-    return placement;
+// The image of the overlay's speech box 1 or 2: a shown bubble takes the taps
+// on it, so it hides whatever lies under it. A fatal failure when there is none.
+void BubbleOf(Page1Game& game, int box, eng::SceneObject*& image) {
+    std::vector<GameMenuCanvasScript*> menus = game.World().FindComponents<GameMenuCanvasScript>(true);
+    ASSERT_FALSE(menus.empty()) << "no overlay";
+    SpeechBoxManager* manager = box == 1 ? menus.front()->mSpeechBox1 : menus.front()->mSpeechBox2;
+    ASSERT_NE(manager, nullptr) << "no speech box " << box;
+    image = manager->Owner()->FindDescendant("SpeechBoxImage");
+    ASSERT_NE(image, nullptr) << "speech box " << box << " has no SpeechBoxImage";
+}
+void BubbleOf(Page1Game& game, int box, eng::CanvasPlacement& placement) {
+    eng::SceneObject* image = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BubbleOf(game, box, image));
+    ASSERT_TRUE(eng::PlaceOnCanvas(*image, placement)) << "speech box " << box << " is not on a canvas";
 }
 void ExpectOnScreen(Page1Game& game, const eng::CanvasPlacement& bubble, const std::string& what) {
-    eng::Vec2 canvas = game.World().FindComponents<GameMenuCanvasScript>(true).front()->Owner()
-                           ->GetComponent<eng::Canvas>()->Size();
+    std::vector<GameMenuCanvasScript*> menus = game.World().FindComponents<GameMenuCanvasScript>(true);
+    eng::Canvas* overlay = menus.empty() ? nullptr : menus.front()->Owner()->GetComponent<eng::Canvas>();
+    ASSERT_NE(overlay, nullptr) << "no overlay canvas";
+    eng::Vec2 canvas = overlay->Size();
     EXPECT_GE(bubble.Min().x, 0) << what;
     EXPECT_GE(bubble.Min().y, 0) << what;
     EXPECT_LE(bubble.Max().x, canvas.x) << what;
@@ -146,13 +169,16 @@ void ExpectOnScreen(Page1Game& game, const eng::CanvasPlacement& bubble, const s
 TEST(Page01SpeechBoxes, TheOpeningLinesShowOnScreen) {
     fs::path data = TempFolder("p1-open-boxes");
     Page1Game game(data);
-    game.Play("wait 0.2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.2\n"));
     double t0 = StartOf(game.ReadTrace());
-    game.RunTo(t0 + 4.5);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 4.5));
     ASSERT_NEAR(game.LineTime("page_01_A_01", 1) - t0, 2.0, TOLERANCE);
     ASSERT_NEAR(game.LineTime("page_01_A_02", 2) - t0, 4.0, TOLERANCE);
-    ExpectOnScreen(game, BubbleOf(game, 1), "page_01_A_01 in box 1");
-    ExpectOnScreen(game, BubbleOf(game, 2), "page_01_A_02 in box 2");
+    for (int box : {1, 2}) {
+        eng::CanvasPlacement bubble;
+        ASSERT_NO_FATAL_FAILURE(BubbleOf(game, box, bubble));
+        ExpectOnScreen(game, bubble, "page_01_A_0" + std::to_string(box) + " in box " + std::to_string(box));
+    }
 }
 
 // Where the boxes rest for the rest of the page, a bubble of the greatest
@@ -176,18 +202,22 @@ TEST(Page01SpeechBoxes, AtTheirRestingPlacesTheBubblesLeaveTheNeededHotSpotsFree
     constexpr float GREATEST_WIDTH = 1520;  // the page's SetMaxWidth for both boxes
     fs::path data = TempFolder("p1-rest-boxes");
     Page1Game game(data);
-    game.Play(START_IDLE);
-    GameMenuCanvasScript* menu = game.World().FindComponents<GameMenuCanvasScript>(true).front();
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE));
     for (const Rest& rest : rests) {
-        SpeechBoxManager* manager = rest.box == 1 ? menu->mSpeechBox1 : menu->mSpeechBox2;
-        auto* rect = manager->Owner()->FindDescendant("SpeechBoxImage")->GetComponent<eng::RectTransform>();
+        eng::SceneObject* image = nullptr;
+        ASSERT_NO_FATAL_FAILURE(BubbleOf(game, rest.box, image));
+        auto* rect = image->GetComponent<eng::RectTransform>();
+        ASSERT_NE(rect, nullptr);
         rect->SetSize({GREATEST_WIDTH, rect->Size().y});
-        eng::CanvasPlacement bubble = BubbleOf(game, rest.box);
+        eng::CanvasPlacement bubble;
+        ASSERT_NO_FATAL_FAILURE(BubbleOf(game, rest.box, bubble));
         std::string box = "box " + std::to_string(rest.box);
         ExpectOnScreen(game, bubble, box);
         for (const char* name : rest.needed) {
+            eng::SceneObject* object = game.Object(name);
+            ASSERT_NE(object, nullptr);
             eng::CanvasPlacement spot;
-            ASSERT_TRUE(eng::PlaceOnCanvas(*game.Object(name), spot)) << name;
+            ASSERT_TRUE(eng::PlaceOnCanvas(*object, spot)) << name;
             bool apart = spot.Max().x <= bubble.Min().x || bubble.Max().x <= spot.Min().x ||
                          spot.Max().y <= bubble.Min().y || bubble.Max().y <= spot.Min().y;
             EXPECT_TRUE(apart) << box << " covers " << name;
@@ -210,9 +240,9 @@ TEST_P(Page01CatHint, TheArrowPointsAtTheCatAfterThirtySecondsUnlessItWasTapped)
     const HintCase& c = GetParam();
     fs::path data = TempFolder("p1-hint");
     Page1Game game(data);
-    game.Play(START_IDLE + c.beforeHint);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + c.beforeHint));
     double idle = StateTime(game.ReadTrace(), "StartIdle");
-    game.RunTo(idle + 36);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(idle + 36));
     Trace trace = game.ReadTrace();
     auto down = ClipPlays(trace, "HintsArrowGAF", "Arrow_Down");
     if (!c.arrow) {
@@ -225,8 +255,10 @@ TEST_P(Page01CatHint, TheArrowPointsAtTheCatAfterThirtySecondsUnlessItWasTapped)
     EXPECT_TRUE(game.Active("HintsArrowGAF"));
     // The arrow goes on pointing until the cat is tapped.
     EXPECT_EQ(game.Sequence("HintsArrowGAF"), "Arrow_Idle");
-    EXPECT_EQ(game.Get<eng::MovieClip>("HintsArrowGAF")->GetWrapMode(), eng::WrapMode::Loop);
-    game.Play("tap UICatA\nwait 0.1\n");
+    auto* arrow = game.Get<eng::MovieClip>("HintsArrowGAF");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->GetWrapMode(), eng::WrapMode::Loop);
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UICatA\nwait 0.1\n"));
     EXPECT_FALSE(game.Active("HintsArrowGAF"));
 }
 
@@ -261,7 +293,7 @@ TEST(Page01Cat, JumpSoundsFollowTheirTimetable) {
     Page1Game game(data);
     std::string script = START_IDLE + WAKE_CAT;
     for (auto& j : route) script += CatTo(j.to);
-    game.Play(script);
+    ASSERT_NO_FATAL_FAILURE(game.Play(script));
     Trace trace = game.ReadTrace();
     std::vector<double> starts;
     char at = 'A';
@@ -296,9 +328,9 @@ TEST_P(Page01CatAtC, TheCatStandsAtCFacingTheWayItCame) {
     const StandCase& c = GetParam();
     fs::path data = TempFolder("p1-c");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + c.route + CatTo('C'));
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + c.route + CatTo('C')));
     EXPECT_EQ(game.Sequence("Panel1CatGAF"), c.idle);
-    EXPECT_EQ(game.Page().State(), State::CatUpIdle);
+    EXPECT_EQ(game.State(), State::CatUpIdle);
     // A standing cat offers every place but its own.
     EXPECT_FALSE(game.Active("UICatC"));
     for (const char* spot : {"UICatA", "UICatB", "UICatD", "UICatE", "UICatF"}) EXPECT_TRUE(game.Active(spot)) << spot;
@@ -315,13 +347,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Page01CatAtC,
 TEST(Page01Cat, AtDTheLinesGoToBoxTwoAndTheArrowPointsAtPanelTwo) {
     fs::path data = TempFolder("p1-d");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + "tap UICatD\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + "tap UICatD\n"));
     double jump = game.Time();
-    game.Play(WaitState("CatUpIdle") + "wait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("CatUpIdle") + "wait 3\n"));
     Trace trace = game.ReadTrace();
     double landed = StateTime(trace, "CatUpIdle", jump);
     // The random line waits 10 s, in box 2 beside the cat.
-    game.RunTo(jump + 10.5);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(jump + 10.5));
     auto lines = game.Lines(jump);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().box, 2);
@@ -333,7 +365,7 @@ TEST(Page01Cat, AtDTheLinesGoToBoxTwoAndTheArrowPointsAtPanelTwo) {
     EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_Stand_Idle");
     EXPECT_TRUE(game.Active("UIPanel2"));
     // A jump away takes the arrow with it.
-    game.Play("tap UICatC\nwait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UICatC\nwait 0.1\n"));
     EXPECT_FALSE(game.Active("HintsArrowGAF"));
     EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_C");
 }
@@ -341,7 +373,7 @@ TEST(Page01Cat, AtDTheLinesGoToBoxTwoAndTheArrowPointsAtPanelTwo) {
 TEST(Page01Cat, AJumpAwayFromDWithinTwoSecondsStopsTheHint) {
     fs::path data = TempFolder("p1-d-away");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "wait 1\n" + CatTo('C') + "wait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "wait 1\n" + CatTo('C') + "wait 3\n"));
     EXPECT_TRUE(ClipPlays(game.ReadTrace(), "HintsArrowGAF", "Arrow_Down_Panel02").empty());
     EXPECT_FALSE(game.Active("HintsArrowGAF"));
 }
@@ -349,9 +381,9 @@ TEST(Page01Cat, AJumpAwayFromDWithinTwoSecondsStopsTheHint) {
 TEST(Page01Cat, LandingAtEShowsItsTwoLines) {
     fs::path data = TempFolder("p1-e");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + CatTo('E'));
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + CatTo('E')));
     double landed = StateTime(game.ReadTrace(), "CatUpIdle", StateTime(game.ReadTrace(), "CatGoToE"));
-    game.RunTo(landed + 14);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(landed + 14));
     double first = game.LineTime("page_01_C_02", 1, landed - FRAME);
     EXPECT_NEAR(first - landed, 0.0, TOLERANCE);
     // Shown 5 s between 0.25 s fades, then 7 s of waiting.
@@ -361,12 +393,12 @@ TEST(Page01Cat, LandingAtEShowsItsTwoLines) {
 TEST(Page01Cat, KnockingTheBallDownWakesAdrian) {
     fs::path data = TempFolder("p1-fall");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "tap UIPanel2\nwait 0.05\n");
-    EXPECT_EQ(game.Page().State(), State::BallFall);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + CatTo('D') + "tap UIPanel2\nwait 0.05\n"));
+    EXPECT_EQ(game.State(), State::BallFall);
     EXPECT_EQ(game.Sequence("Panel1CatGAF"), "D_Fall");
     EXPECT_EQ(game.Sequence("Panel2CatGAF"), "D_Fall");
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "Wake_Up");
-    game.Play(WaitState("AdrianIdle"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle")));
     Trace trace = game.ReadTrace();
     EXPECT_GE(trace.SoundTime("backgroundMusicChannel", "play", "background_music2"), 0);
     EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", "D_Fall"), 0);
@@ -381,7 +413,7 @@ TEST(Page01Cat, KnockingTheBallDownWakesAdrian) {
     EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8}));
     // The page's own lines after the crash, in box 1.
     double fall = StateTime(trace, "BallFall");
-    game.RunTo(fall + 5);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(fall + 5));
     EXPECT_NEAR(game.LineTime("page_01_D_01", 1, fall) - fall, 1.5, TOLERANCE);
 }
 
@@ -400,16 +432,23 @@ class Page01IgnoredTap : public testing::TestWithParam<IdleTapCase> {};
 TEST_P(Page01IgnoredTap, TheTapMovesThePageNowhere) {
     const IdleTapCase& c = GetParam();
     fs::path data = TempFolder("p1-ignored");
-    if (std::string(c.name).rfind("Resumed", 0) == 0) WriteSave(data, 11);
+    if (std::string(c.name).rfind("Resumed", 0) == 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
+    }
     Page1Game game(data);
-    game.Play(c.reach);
-    State before = game.Page().State();
+    ASSERT_NO_FATAL_FAILURE(game.Play(c.reach));
+    std::optional<State> before = game.State();
+    ASSERT_TRUE(before);
     int changes = game.ReadTrace().LogCount("Screen state from: ");
-    game.Play(std::string("tap ") + c.tap + "\nwait 0.05\n");
-    EXPECT_EQ(game.Page().State(), before) << Page01Script::StateName(game.Page().State());
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap ") + c.tap + "\nwait 0.05\n"));
+    std::optional<State> after = game.State();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *before) << Page01Script::StateName(*after);
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("Screen state from: "), changes);
-    json tap = trace.All("tap").back();
+    std::vector<json> taps = trace.All("tap");
+    ASSERT_FALSE(taps.empty());
+    json tap = taps.back();
     if (*c.hit) EXPECT_EQ(tap["hit"], c.hit);
     else EXPECT_TRUE(tap["hit"].is_null()) << tap.dump();
 }
@@ -445,13 +484,13 @@ TEST(Page01Walks, EachWalkEndsInTheIdleOfItsPlaceAndDirection) {
     };
     fs::path data = TempFolder("p1-walks");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL));
     for (auto& w : before) {
-        game.Play(std::string("tap UIAndrian") + w.to + "\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap UIAndrian") + w.to + "\n"));
         double start = game.Time();
-        EXPECT_EQ(game.Page().State(), Page01Script::SCREEN_STATE(int(State::AdrianGoToB) + (w.to - 'B')));
+        EXPECT_EQ(game.State(), Page01Script::SCREEN_STATE(int(State::AdrianGoToB) + (w.to - 'B')));
         EXPECT_FALSE(game.Active("BackgroundImage")) << "no tap reaches the page during a walk";
-        game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
         EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), w.idle) << "walk to " << w.to;
         Trace trace = game.ReadTrace();
         double arrived = StateTime(trace, "AdrianIdle", start);
@@ -460,7 +499,7 @@ TEST(Page01Walks, EachWalkEndsInTheIdleOfItsPlaceAndDirection) {
         EXPECT_NEAR(trace.SoundTime("soundsChannel3", "stop", "", start), arrived, TOLERANCE);
         if (*w.arrivalLine) {
             // At once, or once the line on show has faded out.
-            game.Play("wait 0.4\n");
+            ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.4\n"));
             double said = game.LineTime(w.arrivalLine, 1, arrived - FRAME);
             EXPECT_GE(said, arrived) << "walk to " << w.to;
             EXPECT_LE(said, arrived + AFTER_A_FADE) << "walk to " << w.to;
@@ -473,12 +512,12 @@ TEST(Page01Walks, EachWalkEndsInTheIdleOfItsPlaceAndDirection) {
 TEST(Page01Walks, TheCoffeeMachineBeforeTheBallIsPutAwaySendsHimToTheBall) {
     fs::path data = TempFolder("p1-d-early");
     Page1Game game(data);
-    game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL + "tap UIAndrianD\n");
-    EXPECT_EQ(game.Page().State(), State::AdrianGoToC);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE + WAKE_CAT + CatTo('D') + KNOCK_BALL + "tap UIAndrianD\n"));
+    EXPECT_EQ(game.State(), State::AdrianGoToC);
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "A_C");
-    game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\nwait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\nwait 0.05\n"));
     // Already at the ball: he stays and waits, without a walk.
-    EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+    EXPECT_EQ(game.State(), State::AdrianIdle);
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle");
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: AdrianGoToD"), 2);
@@ -487,18 +526,18 @@ TEST(Page01Walks, TheCoffeeMachineBeforeTheBallIsPutAwaySendsHimToTheBall) {
 
 TEST(Page01Walks, WithTheBallOnTheTableTheMachineIsOpenAndItsLineComesOnce) {
     fs::path data = TempFolder("p1-d-line");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "tap UIAndrianD\n"));
     double first = game.Time();
-    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Idle");
     EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "C_D");
     // Panel 2 no longer follows him once the ball is on the table.
     EXPECT_EQ(game.Sequence("Panel2AndrianGAF"), "D_F");
-    game.Play(WalkTo('C') + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WalkTo('C') + "wait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Idle_Left");
-    game.Play(WalkTo('D') + "wait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WalkTo('D') + "wait 3\n"));
     auto said = game.Lines();
     EXPECT_EQ(std::count_if(said.begin(), said.end(), [](auto& l) { return l.term == "page_01_I_01"; }), 1);
     EXPECT_NEAR(game.LineTime("page_01_I_01", 1) - first, 1.0, TOLERANCE);
@@ -540,7 +579,7 @@ TEST_P(Page01SwipeStrength, ASwipeMeasuresByItsSpeed) {
     const StrengthCase& c = GetParam();
     fs::path data = TempFolder("p1-strength");
     Page1Game game(data);
-    game.Play(TO_BALL_HELD + c.drag);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD + c.drag));
     Trace trace = game.ReadTrace();
     auto lines = trace.All("log", [](const json& r) { return r["text"].get<std::string>().rfind("Mouse up, Max shake: ", 0) == 0; });
     ASSERT_EQ(lines.size(), 1u);
@@ -575,27 +614,28 @@ TEST_P(Page01ShakeRules, EachShakeCountsAsTheRulesSay) {
     ASSERT_EQ(c.inputs.size(), c.outcomes.size());
     fs::path data = TempFolder("p1-shake");
     Page1Game game(data);
-    game.Play(TO_BALL_HELD);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD));
     for (size_t i = 0; i < c.inputs.size(); ++i) {
         SCOPED_TRACE("input " + std::to_string(i + 1) + ": " + c.inputs[i]);
-        game.Play(c.inputs[i]);
-        State state = game.Page().State();
+        ASSERT_NO_FATAL_FAILURE(game.Play(c.inputs[i]));
+        std::optional<State> state = game.State();
+        ASSERT_TRUE(state);
         switch (c.outcomes[i]) {
         case 'H':
-            EXPECT_EQ(state, State::HoldBall_Idle);
-            game.Play("wait 0.4\n");
-            EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("ShakeHint")->GetColor().a, 1.0f);
-            game.Play("wait 2\n");
-            EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>("ShakeHint")->GetColor().a, 0.0f);
+            EXPECT_EQ(*state, State::HoldBall_Idle) << Page01Script::StateName(*state);
+            ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.4\n"));
+            EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 1.0f);
+            ASSERT_NO_FATAL_FAILURE(game.Play("wait 2\n"));
+            EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 0.0f);
             break;
         case 'R':
-            EXPECT_EQ(state, State::ShakeBallReglar) << Page01Script::StateName(state);
-            game.Play(AFTER_REGULAR);
+            EXPECT_EQ(*state, State::ShakeBallReglar) << Page01Script::StateName(*state);
+            ASSERT_NO_FATAL_FAILURE(game.Play(AFTER_REGULAR));
             break;
         case 'F':
-            EXPECT_EQ(state, State::ShakeBallFast) << Page01Script::StateName(state);
-            game.Play(AFTER_FAST);
-            EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+            EXPECT_EQ(*state, State::ShakeBallFast) << Page01Script::StateName(*state);
+            ASSERT_NO_FATAL_FAILURE(game.Play(AFTER_FAST));
+            EXPECT_EQ(game.State(), State::AdrianIdle);
             break;
         }
     }
@@ -621,7 +661,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Page01Ball, EveryShakePlaysItsSequenceThreeTimesWithItsSound) {
     fs::path data = TempFolder("p1-passes");
     Page1Game game(data);
-    game.Play(TO_BALL_HELD + GENTLE_SWIPE + AFTER_REGULAR + BRISK_SWIPE + AFTER_FAST);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD + GENTLE_SWIPE + AFTER_REGULAR + BRISK_SWIPE + AFTER_FAST));
     Trace trace = game.ReadTrace();
     for (const char* shake : {"C_Ball_Shake", "C_Ball_Shake_Fast"}) {
         EXPECT_EQ(ClipPlays(trace, "Panel1AndrianGAF", shake).size(), 3u) << shake;
@@ -630,7 +670,9 @@ TEST(Page01Ball, EveryShakePlaysItsSequenceThreeTimesWithItsSound) {
     }
     EXPECT_EQ(OneShots(trace, "C_Turn_Ball", 0, 1e9).size(), 2u);
     // Turning the ball waits for the third pass.
-    double third = ClipPlays(trace, "Panel1AndrianGAF", "C_Ball_Shake")[2]["t"].get<double>();
+    std::vector<double> passes = Times(ClipPlays(trace, "Panel1AndrianGAF", "C_Ball_Shake"));
+    ASSERT_GE(passes.size(), 3u);
+    double third = passes[2];
     EXPECT_GT(StateTime(trace, "TurnBallToSeeResult"), third);
 }
 
@@ -639,10 +681,12 @@ TEST(Page01Ball, TheClueComesSixSecondsAfterThePickUpUnlessTheBallIsShaken) {
         SCOPED_TRACE(shaken ? "shaken after 3 s" : "left alone");
         fs::path data = TempFolder("p1-clue");
         Page1Game game(data);
-        game.Play(TO_BALL_HELD);
+        ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD));
         double held = StateTime(game.ReadTrace(), "HoldBall_Idle");
-        if (shaken) game.Play("wait 3\n" + VIOLENT_SHAKE);
-        game.RunTo(held + 12);
+        if (shaken) {
+            ASSERT_NO_FATAL_FAILURE(game.Play("wait 3\n" + VIOLENT_SHAKE));
+        }
+        ASSERT_NO_FATAL_FAILURE(game.RunTo(held + 12));
         // The pick-up line follows the arrival line's fade.
         double line = game.LineTime("page_01_F_01", 1, held - FRAME);
         EXPECT_GE(line, held);
@@ -660,42 +704,42 @@ TEST(Page01Ball, TheAnswerFadesInAndTheBallTurnsBackByItself) {
     fs::path data = TempFolder("p1-answer");
     Page1Game game(data);
     // Shaken once the pick-up line and the clue are over, so that box 1 is free.
-    game.Play(TO_BALL_HELD + "wait 12\n" + GENTLE_SWIPE + WaitState("ShowBallResults"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD + "wait 12\n" + GENTLE_SWIPE + WaitState("ShowBallResults")));
     double shown = StateTime(game.ReadTrace(), "ShowBallResults");
-    auto* text = game.Get<eng::TextLabel>("BallText");
-    EXPECT_EQ(text->Text(), eng::Localization::Get("page_01_ball_result_0"));
-    EXPECT_NE(text->Text(), "page_01_ball_result_0");
-    EXPECT_LT(text->GetColor().a, 0.2f);
-    game.RunTo(shown + 0.45);
+    auto [answer, alpha] = LabelOf(game, "BallText");
+    EXPECT_EQ(answer, eng::Localization::Get("page_01_ball_result_0"));
+    EXPECT_NE(answer, "page_01_ball_result_0");
+    EXPECT_LT(alpha, 0.2f);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(shown + 0.45));
     EXPECT_FALSE(game.Active("UIPanel2"));
-    game.RunTo(shown + 0.55);
-    EXPECT_FLOAT_EQ(text->GetColor().a, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(shown + 0.55));
+    EXPECT_FLOAT_EQ(LabelOf(game, "BallText").second, 1.0f);
     EXPECT_TRUE(game.Active("UIPanel2"));
-    game.RunTo(shown + 3.6);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(shown + 3.6));
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(StateTime(trace, "TurnBallBack") - StateTime(trace, "ShowBallResults"), 3.5, TOLERANCE);
     EXPECT_TRUE(trace.All("log", [&](const json& r) {
                          return r["t"].get<double>() >= shown && r["text"] == "UI Click: UIPanel2";
                      }).empty())
         << "the routine's own turn is no tap";
-    game.Play(WaitState("HoldBall_Idle") + "wait 0.2\n");
-    EXPECT_FLOAT_EQ(text->GetColor().a, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("HoldBall_Idle") + "wait 0.2\n"));
+    EXPECT_FLOAT_EQ(LabelOf(game, "BallText").second, 0.0f);
     EXPECT_NEAR(game.LineTime("page_01_G_02", 1, shown) - shown, 1.0, TOLERANCE);
     EXPECT_GE(game.LineTime("page_01_H_01", 1, shown), 0);
 
     // The fast answer, turned back at once by a tap.
-    game.Play(BRISK_SWIPE + WaitState("ShowBallResults") + "wait 0.6\n");
-    EXPECT_EQ(text->Text(), eng::Localization::Get("page_01_ball_result_1"));
-    game.Play("tap UIPanel2\nwait 0.05\n");
-    EXPECT_EQ(game.Page().State(), State::TurnBallBack);
+    ASSERT_NO_FATAL_FAILURE(game.Play(BRISK_SWIPE + WaitState("ShowBallResults") + "wait 0.6\n"));
+    EXPECT_EQ(LabelOf(game, "BallText").first, eng::Localization::Get("page_01_ball_result_1"));
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel2\nwait 0.05\n"));
+    EXPECT_EQ(game.State(), State::TurnBallBack);
 }
 
 TEST(Page01Ball, AFastShakePutsTheBallOnTheTableAndSavesSectionOne) {
     fs::path data = TempFolder("p1-table");
     Page1Game game(data);
-    game.Play(TO_BALL_ON_TABLE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_ON_TABLE));
     Trace trace = game.ReadTrace();
-    EXPECT_EQ(SavedPoints(trace).back(), 11);
+    EXPECT_EQ(Last(SavedPoints(trace)), 11);
     EXPECT_EQ(SavedPoint(data), 11);
     EXPECT_TRUE(game.Active("Panel1Ball2"));
     EXPECT_FALSE(game.Active("Panel1Ball1"));
@@ -713,13 +757,13 @@ TEST(Page01Ball, AFastShakePutsTheBallOnTheTableAndSavesSectionOne) {
 
 TEST(Page01Resume, SectionOneStartsWithAdrianBesideTheBallOnTheTable) {
     fs::path data = TempFolder("p1-resume");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play("wait 0.2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.2\n"));
     double t0 = StartOf(game.ReadTrace());
     ASSERT_GE(t0, 0);
     EXPECT_NE(game.Position("Panel1"), (eng::Vec3{1.46f, -2.4f, 0})) << "panel 1 moves at once";
-    game.RunTo(t0 + 6);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 6));
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(StateTime(trace, "AdrianIdle") - t0, 1.4, TOLERANCE);
     EXPECT_EQ(trace.LogCount("to: StartIdle"), 0);
@@ -744,11 +788,11 @@ const std::string AT_THE_MACHINE = WaitState("AdrianIdle") + WalkTo('D') + "wait
 
 TEST(Page01Coffee, TheButtonBeforeTheCupGivesNothing) {
     fs::path data = TempFolder("p1-button");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(AT_THE_MACHINE + "tap UICoffieButton\nwait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(AT_THE_MACHINE + "tap UICoffieButton\nwait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "D_Push_Botton");
-    game.Play(WaitState("AdrianIdle") + "wait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.1\n"));
     double pressed = StateTime(game.ReadTrace(), "AdrianIdle", StateTime(game.ReadTrace(), "CoffeePressButton"));
     EXPECT_NEAR(game.LineTime("page_01_I_02", 1, pressed - FRAME) - pressed, 0.0, TOLERANCE);
     EXPECT_TRUE(game.Active("UICoffieeCup"));
@@ -758,10 +802,11 @@ TEST(Page01Coffee, TheButtonBeforeTheCupGivesNothing) {
 
 TEST(Page01Coffee, ASecondPressOfTheFullCupsButtonIsRefusedAtOnce) {
     fs::path data = TempFolder("p1-full");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(AT_THE_MACHINE + "tap UICoffieeCup\n" + WaitState("AdrianIdle") + "tap UICoffieButton\n" +
-              WaitState("AdrianIdle") + "wait 0.5\ntap UICoffieButton\n" + WaitState("AdrianIdle") + "wait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(AT_THE_MACHINE + "tap UICoffieeCup\n" + WaitState("AdrianIdle") +
+                                      "tap UICoffieButton\n" + WaitState("AdrianIdle") + "wait 0.5\ntap UICoffieButton\n" +
+                                      WaitState("AdrianIdle") + "wait 0.1\n"));
     Trace trace = game.ReadTrace();
     double second = trace.LogTime("to: CoffeePressButton", trace.LogTime("to: CoffeePressButton") + FRAME);
     ASSERT_GE(second, 0);
@@ -774,9 +819,9 @@ TEST(Page01Coffee, ASecondPressOfTheFullCupsButtonIsRefusedAtOnce) {
 
 TEST(Page01Coffee, FiveTapsMakeTheCoffeeAndWakeAdrian) {
     fs::path data = TempFolder("p1-coffee");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(AT_THE_MACHINE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(AT_THE_MACHINE));
     struct Step {
         const char* tap;
         const char* sequence;
@@ -792,10 +837,10 @@ TEST(Page01Coffee, FiveTapsMakeTheCoffeeAndWakeAdrian) {
     const std::vector<std::string> machine{"UICoffieeCup", "UICoffieButton", "UICoffeeDrawer", "UICoffeeDrink"};
     for (auto& step : steps) {
         SCOPED_TRACE(step.sequence);
-        game.Play(std::string("tap ") + step.tap + "\nwait 0.05\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap ") + step.tap + "\nwait 0.05\n"));
         EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), step.sequence);
         EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), step.sequence);
-        game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
         EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), step.idle);
         for (auto& spot : machine)
             EXPECT_EQ(game.Active(spot), std::count(step.offered.begin(), step.offered.end(), spot) == 1) << spot;
@@ -803,9 +848,9 @@ TEST(Page01Coffee, FiveTapsMakeTheCoffeeAndWakeAdrian) {
         for (const char* target : {"UIAndrianB", "UIAndrianC", "UIAndrianF"}) EXPECT_FALSE(game.Active(target)) << target;
     }
 
-    game.Play("tap UICoffeeDrink\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UICoffeeDrink\n"));
     double drink = StateTime(game.ReadTrace(), "CoffeeDrink");
-    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(trace.SoundTime("backgroundMusicChannel", "play", "background_music3"), drink, TOLERANCE);
     EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", "D_Drink_Coffee", drink - FRAME), 0);
@@ -815,16 +860,16 @@ TEST(Page01Coffee, FiveTapsMakeTheCoffeeAndWakeAdrian) {
     for (auto& spot : machine) EXPECT_FALSE(game.Active(spot)) << spot;
     EXPECT_FALSE(game.Active("UIAndrianD"));
     EXPECT_EQ(Milestones(trace), std::vector<int>{17});
-    game.RunTo(drink + 7.5);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(drink + 7.5));
     EXPECT_NEAR(game.LineTime("page_01_I_05", 1, drink) - drink, 7.0, TOLERANCE);
 
     // Awake: fast steps, "_Wake" walks, and panel 4 keeps its last picture.
-    game.Play("tap UIAndrianE\nwait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIAndrianE\nwait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "D_Wake_E");
     EXPECT_EQ(game.Sequence("Panel6GAF"), "D_Wake_E");
     EXPECT_EQ(game.Sequence("Panel4AndrianGAF"), "D_Drink_Coffee");
     EXPECT_GE(game.ReadTrace().SoundTime("soundsChannel3", "play", "AdrianWalkCycleFast"), 0);
-    game.Play(WaitState("AdrianIdle") + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "E_Wake_Idle");
     EXPECT_TRUE(game.Active("UIPanel6"));
 }
@@ -835,13 +880,13 @@ const std::string TO_AWAKE_AT_D = AT_THE_MACHINE + COFFEE;
 
 TEST(Page01Door, WithoutTheKeyHeSaysSoAndLooksForIt) {
     fs::path data = TempFolder("p1-door");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(TO_AWAKE_AT_D + WalkTo('E') + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_AWAKE_AT_D + WalkTo('E') + "wait 0.05\n"));
     EXPECT_EQ(game.Sequence("Panel6GAF"), "E_Wake_Idle");
     EXPECT_TRUE(game.Active("UIPanel6"));
-    game.Play("tap UIPanel6\n" + WaitState("AdrianIdle") + "wait 0.1\n");
-    EXPECT_EQ(game.Page().State(), State::AdrianIdle);
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel6\n" + WaitState("AdrianIdle") + "wait 0.1\n"));
+    EXPECT_EQ(game.State(), State::AdrianIdle);
     EXPECT_TRUE(game.Active("UIPanel6")) << "the door is still offered";
     Trace trace = game.ReadTrace();
     double tried = StateTime(trace, "OpenDoor");
@@ -858,10 +903,10 @@ TEST(Page01Door, WithoutTheKeyHeSaysSoAndLooksForIt) {
     };
     for (const Hint& h : {Hint{'F', ""}, Hint{'B', "page_01_K_01"}, Hint{'C', ""}, Hint{'G', "page_01_K_04"}}) {
         double from = game.Time();
-        game.Play(WalkTo(h.place) + "wait 0.1\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(WalkTo(h.place) + "wait 0.1\n"));
         double arrived = StateTime(game.ReadTrace(), "AdrianIdle", from);
         ASSERT_GE(arrived, 0) << h.place;
-        game.Play("wait 0.4\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.4\n"));
         auto lines = game.Lines(arrived - FRAME);
         if (!*h.line) {
             EXPECT_TRUE(lines.empty()) << h.place << ": " << lines.front().term;
@@ -870,15 +915,16 @@ TEST(Page01Door, WithoutTheKeyHeSaysSoAndLooksForIt) {
         ASSERT_FALSE(lines.empty()) << h.place;
         EXPECT_EQ(lines.front().term, h.line);
         EXPECT_LE(lines.front().t, arrived + AFTER_A_FADE);
-        game.Play("wait 4\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play("wait 4\n"));
     }
 }
 
 TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
     fs::path data = TempFolder("p1-basket");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + "wait 0.05\n"));
     Trace trace = game.ReadTrace();
     double arrived = StateTime(trace, "AdrianIdle", StateTime(trace, "AdrianGoToG"));
     EXPECT_NEAR(StateTime(trace, "BasketSitDown", arrived), arrived, 1e-9) << "no idle between the walk and sitting";
@@ -900,9 +946,9 @@ TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
     for (const Take& t : takes) {
         SCOPED_TRACE(t.panel5);
         double from = game.Time();
-        game.Play(std::string("tap ") + t.tap + "\nwait 0.05\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap ") + t.tap + "\nwait 0.05\n"));
         EXPECT_EQ(game.Sequence("Panel5GAF"), t.panel5);
-        game.Play(WaitState("AdrianBasketIdle") + "wait 0.4\n");
+        ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianBasketIdle") + "wait 0.4\n"));
         if (*t.shirt) {
             EXPECT_FALSE(game.Active(t.shirt));
         }
@@ -913,10 +959,10 @@ TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
     EXPECT_TRUE(game.Active("UIPanel5"));
     EXPECT_FALSE(game.Active("UIPanel3"));
     EXPECT_EQ(game.Sequence("Panel3AndrianGAF"), "G_Wake_Hand_In");
-    game.Play("tap UIPanel5\n" + WaitState("AdrianIdle") + "wait 0.05\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel5\n" + WaitState("AdrianIdle") + "wait 0.05\n"));
     trace = game.ReadTrace();
     auto tookKey = trace.All("analytics", [](const json& r) {
-        return r["name"] == "GameFlow" && r["params"]["eventId"]["value"] == 20;
+        return r["name"] == "GameFlow" && Param(r, "eventId") == 20;
     });
     ASSERT_EQ(tookKey.size(), 1u);
     auto keyEnd = trace.All("clip", [](const json& r) {
@@ -944,7 +990,7 @@ int PointSavedByTheWholePage() {
 TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
     fs::path data = TempFolder("p1-whole");
     Page1Game game(data);
-    game.Play(WholePage());
+    ASSERT_NO_FATAL_FAILURE(game.Play(WholePage()));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(Milestones(trace, "Page01"), (std::vector<int>{5, 8, 11, 14, 17, 20, 23}));
     std::vector<int> points = SavedPoints(trace);
@@ -973,19 +1019,19 @@ TEST(Page01Exit, FromTheFirstTapToTheDoorThePageSavesAndAsksForTheNext) {
 
 TEST(Page01Exit, PanelTwoLeavesLastAndAllAreOutWhenTheNextScreenIsAskedFor) {
     fs::path data = TempFolder("p1-exit");
-    WriteSave(data, 11);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
     Page1Game game(data);
-    game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + BASKET + WalkTo('E') +
-              "tap UIPanel6\n" + WaitState("ExitPanelsEffect"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + BASKET +
+                                      WalkTo('E') + "tap UIPanel6\n" + WaitState("ExitPanelsEffect")));
     double exit = StateTime(game.ReadTrace(), "ExitPanelsEffect");
-    game.RunTo(exit + 0.15);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 0.15));
     EXPECT_NE(game.Position("Panel1"), (eng::Vec3{0, 0, 0}));
     EXPECT_EQ(game.Position("Panel2"), (eng::Vec3{0, 0, 0}));
-    game.RunTo(exit + 1.15);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 1.15));
     EXPECT_EQ(game.Position("Panel6"), (eng::Vec3{0, -8, 0}));
     EXPECT_NE(game.Position("Panel2"), (eng::Vec3{0, 7, 0}));
     EXPECT_LT(game.ReadTrace().LogTime("Page changed from: 1 to: 2"), 0);
-    game.RunTo(exit + 1.25);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 1.25));
     EXPECT_NEAR(game.ReadTrace().LogTime("Page changed from: 1 to: 2") - exit, 1.2, TOLERANCE);
 }
 
@@ -1001,7 +1047,7 @@ TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
                           "' --scene Page1Scene --seed 1 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Trace trace = Trace::Read(work / "trace.jsonl");
-    EXPECT_EQ(SavedPoints(trace).back(), PointSavedByTheWholePage());
+    EXPECT_EQ(Last(SavedPoints(trace)), PointSavedByTheWholePage());
     std::string show = std::string("'") + ADRIAN_BINARY + "' save show --data-dir '" + data.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(show.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);

@@ -68,22 +68,25 @@ bool Has(const std::vector<std::string>& terms, const std::string& term) {
 TEST(Page02Walkthrough, FromTheCorridorToTheRequestForPageThree) {
     fs::path data = TempFolder("p2-all");
     Page2Game game(data);
-    game.Play(IDLE + "wait 2.5\n" + Tap("UIAndrianE") + Tap("UIPanel2"));  // the gate, empty-handed
-    game.Play(Tap("UIAndrianD") + Tap("UIPanel5"));         // the broom
-    game.Play(Tap("UIAndrianB") + Tap("UIElectricCabinet", "BroomIdle") + Tap("UIPanel1", "BroomIdle"));
+    // The gate, empty-handed.
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "wait 2.5\n" + Tap("UIAndrianE") + Tap("UIPanel2")));
+    ASSERT_NO_FATAL_FAILURE(game.Play(Tap("UIAndrianD") + Tap("UIPanel5")));         // the broom
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(Tap("UIAndrianB") + Tap("UIElectricCabinet", "BroomIdle") + Tap("UIPanel1", "BroomIdle")));
     EXPECT_EQ(SavedPoint(data), 0) << "nothing is saved before the screwdriver";
-    game.Play(Tap("UIPanel1"));  // the screwdriver drops into his hand
+    ASSERT_NO_FATAL_FAILURE(game.Play(Tap("UIPanel1")));  // the screwdriver drops into his hand
     EXPECT_EQ(SavedPoint(data), 21);
-    game.Play(OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE + Turns(2) + BACK_TO_A + Tap("UIHose") + "wait 0.5\n");
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE + Turns(2) + BACK_TO_A + Tap("UIHose") + "wait 0.5\n"));
     EXPECT_TRUE(game.Active("Hose2")) << "at 2 the hose swings back to its place";
     EXPECT_TRUE(game.Active("UIHose"));
-    game.Play(Tap("UIAndrianF", "WheelIdle") + Turns(3) + BACK_TO_A + Tap("UIHose"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(Tap("UIAndrianF", "WheelIdle") + Turns(3) + BACK_TO_A + Tap("UIHose")));
     // Carried up to C, where only the way out is offered.
     EXPECT_TRUE(game.Active("UIAndrianC"));
     for (const char* spot : {"UIAndrianA", "UIAndrianB", "UIAndrianD", "UIAndrianE", "UIAndrianF", "UIHose"})
         EXPECT_FALSE(game.Active(spot)) << spot;
     EXPECT_FALSE(game.Active("Hose1"));
-    game.Play("tap UIAndrianC\nwait-log Page\\schanged 6\nwait 0.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIAndrianC\nwait-log Page\\schanged 6\nwait 0.5\n"));
 
     Trace trace = game.ReadTrace();
     std::vector<std::string> said = Terms(game.Lines());
@@ -124,13 +127,14 @@ TEST(Page02Walkthrough, FromTheCorridorToTheRequestForPageThree) {
 TEST(Page02Opening, AdrianWalksInSaysBothLinesAndWaitsAtAWithHisPlaces) {
     fs::path data = TempFolder("p2-open");
     Page2Game game(data);
-    game.Play("wait 0.2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.2\n"));
     double t0 = ChangeTime(game.ReadTrace(), "None to: ShowPanelsEffect");
     ASSERT_GE(t0, 0);
     EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{15, 0, 0}));
     EXPECT_EQ(game.Position("Panel1"), (eng::Vec3{-8, 0, 0}));
-    EXPECT_LT(game.Object("Panel4")->LocalScale().x, 1.0f);
-    game.Play(IDLE + "wait 2.5\n");
+    eng::SceneObject* panel4 = game.Object("Panel4");
+    EXPECT_TRUE(panel4 && panel4->LocalScale().x < 1.0f) << "panel 4 is shrunk before it comes in";
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "wait 2.5\n"));
     Trace trace = game.ReadTrace();
     EXPECT_NEAR(game.LineTime("page_02_A_01", 1) - t0, 2.66, 0.3);
     EXPECT_NEAR(game.LineTime("page_02_A_02", 2) - game.LineTime("page_02_A_01", 1), 2.0, TOLERANCE);
@@ -152,9 +156,9 @@ TEST(Page02Opening, AdrianWalksInSaysBothLinesAndWaitsAtAWithHisPlaces) {
 
 TEST(Page02Resume, SectionOneStartsAtAWithTheScrewdriverAndTheCabinetOpen) {
     fs::path data = TempFolder("p2-resume");
-    WriteSave(data, 21);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
     Page2Game game(data);
-    game.Play(IDLE + "wait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "wait 0.1\n"));
     Trace trace = game.ReadTrace();
     double t0 = ChangeTime(trace, "None to: ShowPanelsEffect");
     EXPECT_NEAR(ChangeTime(trace, "ShowPanelsEffect to: AdrianIdle") - t0, 1.4, TOLERANCE);
@@ -165,20 +169,20 @@ TEST(Page02Resume, SectionOneStartsAtAWithTheScrewdriverAndTheCabinetOpen) {
     EXPECT_LT(game.LineTime("page_02_A_01", 1), 0);
     EXPECT_TRUE(Milestones(trace).empty());
     // The gate now opens with the screwdriver.
-    game.Play(OPEN_GATE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(OPEN_GATE));
     EXPECT_GE(game.LineTime("page_02_L_01", 1), 0);
     EXPECT_TRUE(game.Active("UIAndrianF"));
     EXPECT_FALSE(game.Active("UIAndrianE"));
 
     // The wheel room without the wheel: nothing to do there yet, and the way
     // back is offered at once.
-    game.Play(Tap("UIAndrianF", "WheelIdle"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(Tap("UIAndrianF", "WheelIdle")));
     EXPECT_EQ(game.Sequence("Panel3GAF"), "Adrian_Idel");
     EXPECT_TRUE(game.Active("UIReturnToPanel4"));
     double inside = game.Time();
-    game.Play("tap UIPanel3\nwait 0.5\n");
-    EXPECT_EQ(game.Page().State(), Page02Script::SCREEN_STATE::WheelIdle);
-    game.Play(BACK_TO_A + "wait 2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel3\nwait 0.5\n"));
+    EXPECT_EQ(game.State(), Page02Script::SCREEN_STATE::WheelIdle);
+    ASSERT_NO_FATAL_FAILURE(game.Play(BACK_TO_A + "wait 2\n"));
     EXPECT_EQ(Terms(game.Lines(inside)), (std::vector<std::string>{"page_02_M_02", "page_02_M_01"}));
 }
 
@@ -186,17 +190,17 @@ TEST(Page02Resume, SectionOneStartsAtAWithTheScrewdriverAndTheCabinetOpen) {
 
 TEST(Page02PlaceA, EachReturnSaysTheOtherLineUntilTheGateIsOpen) {
     fs::path data = TempFolder("p2-a");
-    WriteSave(data, 21);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
     Page2Game game(data);
-    game.Play(IDLE + "wait 2.5\n" + Tap("UIAndrianD") + Tap("UIAndrianA") + "wait 2.5\n" + Tap("UIAndrianB") +
-              Tap("UIAndrianA") + "wait 2.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "wait 2.5\n" + Tap("UIAndrianD") + Tap("UIAndrianA") + "wait 2.5\n" +
+                                      Tap("UIAndrianB") + Tap("UIAndrianA") + "wait 2.5\n"));
     std::vector<std::string> atA;
     for (auto& term : Terms(game.Lines()))
         if (term.rfind("page_02_B_0", 0) == 0) atA.push_back(term);
     EXPECT_EQ(atA, (std::vector<std::string>{"page_02_B_02", "page_02_B_01", "page_02_B_02"}));
 
     double opened = game.Time();
-    game.Play(OPEN_GATE + Tap("UIAndrianA") + "wait 3\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(OPEN_GATE + Tap("UIAndrianA") + "wait 3\n"));
     for (auto& term : Terms(game.Lines(opened))) EXPECT_NE(term.rfind("page_02_B_0", 0), 0u) << term;
 }
 
@@ -204,16 +208,20 @@ TEST(Page02PlaceA, EachReturnSaysTheOtherLineUntilTheGateIsOpen) {
 
 TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) {
     fs::path data = TempFolder("p2-door");
-    WriteSave(data, 21);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
     Page2Game game(data);
-    game.Play(IDLE + "tap UIAndrianB\nwait 2.9\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "tap UIAndrianB\nwait 2.9\n"));
     Trace trace = game.ReadTrace();
     double tap = ChangeTime(trace, "AdrianIdle to: AdrianGoToB");
-    EXPECT_FLOAT_EQ(game.Object("Camera")->LocalRotation().z, CAMERA_AT_A) << "the camera waits 3 s";
-    game.Play(WaitState("AdrianIdle") + "wait 6\n");
+    eng::SceneObject* camera = game.Object("Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->LocalRotation().z, CAMERA_AT_A) << "the camera waits 3 s";
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 6\n"));
     trace = game.ReadTrace();
     double arrived = ChangeTime(trace, "AdrianGoToB to: AdrianIdle");
-    EXPECT_NEAR(game.Object("Camera")->LocalRotation().z, CAMERA_AT_B, 0.01) << "and turns for 3 s";
+    camera = game.Object("Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->LocalRotation().z, CAMERA_AT_B, 0.01) << "and turns for 3 s";
 
     // The door is heard half a second before the walk's last frame.
     auto opens = Sounds(trace, "soundsChannel2", "play", "Door_Open");
@@ -238,7 +246,7 @@ TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) 
                          return r["channel"] == "soundsChannel2" && r["op"] == "stop" && r["t"].get<double>() > arrived + 1e-6;
                      }).empty());
 
-    game.Play("tap UIAndrianA\nwait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIAndrianA\nwait 0.1\n"));
     trace = game.ReadTrace();
     double left = ChangeTime(trace, "AdrianIdle to: AdrianGoToA", arrived);
     EXPECT_NEAR(trace.SoundTime("soundsChannel2", "stop", "Bla_Bla", arrived), left, TOLERANCE);
@@ -249,14 +257,14 @@ TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) 
 
 TEST(Page02Wheel, TurnsSwingBetweenOneAndThreeShowingOneHoseAtATime) {
     fs::path data = TempFolder("p2-wheel");
-    WriteSave(data, 21);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
     Page2Game game(data);
-    game.Play(IDLE + OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE));
     EXPECT_FALSE(game.Active("UIReturnToPanel4")) << "the way back waits for a turn";
     EXPECT_EQ(HosesShown(game), (std::vector<bool>{false, false, false}));
     const int swing[] = {1, 2, 3, 2, 1, 2, 3, 2, 1};
     for (int w : swing) {
-        game.Play(TURN);
+        ASSERT_NO_FATAL_FAILURE(game.Play(TURN));
         std::vector<bool> shown(3, false);
         shown[std::size_t(w) - 1] = true;
         EXPECT_EQ(HosesShown(game), shown) << "at " << w;
@@ -282,15 +290,15 @@ class Page02Hose : public testing::TestWithParam<HoseCase> {};
 TEST_P(Page02Hose, TheGrabAtEachPlaceEndsWithItsLine) {
     const HoseCase& c = GetParam();
     fs::path data = TempFolder("p2-hose");
-    WriteSave(data, 21);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
     Page2Game game(data);
-    game.Play(IDLE + OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE + Turns(c.turns) + BACK_TO_A);
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + OPEN_GATE + FETCH_WHEEL + WHEEL_IN_PLACE + Turns(c.turns) + BACK_TO_A));
     Trace trace = game.ReadTrace();
     std::string back = "F_A_Hose_0" + std::to_string(c.turns);
     EXPECT_EQ(ClipPlays(trace, "Panel4GAF", back).size(), 1u) << back;
     EXPECT_TRUE(game.Active("UIHose"));
     double before = game.Time();
-    game.Play(Tap("UIHose") + "wait 0.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(Tap("UIHose") + "wait 0.5\n"));
     trace = game.ReadTrace();
     EXPECT_EQ(ClipPlays(trace, "Panel4GAF", c.grab).size(), 1u);
     EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", c.grab, before), 0);

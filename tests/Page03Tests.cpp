@@ -64,13 +64,18 @@ std::vector<bool> RiddleResults(const Trace& trace) {
     }
     return out;
 }
-// Five signals in 0-2 with at most one pair of equal neighbours.
+// The machine's sequence now; none when page 3 is not running.
+std::vector<int> Signals(Page3Game& game) {
+    Page03Script* page = game.Page();
+    return page ? page->MachineSequence() : std::vector<int>{};
+}
+// Five signals in 0-2 with at most one pair of equal neighbours; a fatal
+// failure when they cannot be answered.
 void ExpectWellDrawn(const std::vector<int>& sequence) {
     ASSERT_EQ(sequence.size(), 5u);
     int pairs = 0;
     for (size_t i = 0; i < sequence.size(); ++i) {
-        EXPECT_GE(sequence[i], 0);
-        EXPECT_LE(sequence[i], 2);
+        ASSERT_TRUE(sequence[i] >= 0 && sequence[i] <= 2) << "signal " << i << " is " << sequence[i];
         if (i > 0 && sequence[i] == sequence[i - 1]) ++pairs;
     }
     EXPECT_LE(pairs, 1);
@@ -78,17 +83,19 @@ void ExpectWellDrawn(const std::vector<int>& sequence) {
 
 // Answers the machine's current sequence, right all through, up to the end of the page.
 void AnswerRight(Page3Game& game, int count = 5) {
-    std::vector<int> sequence = game.Page().MachineSequence();
-    ExpectWellDrawn(sequence);
-    for (int i = 0; i < count; ++i)
-        game.Play(i + 1 < 5 ? TapThenIdle(AnswerSpot(sequence[i])) : "tap " + std::string(AnswerSpot(sequence[i])) + "\n");
+    std::vector<int> sequence = Signals(game);
+    ASSERT_NO_FATAL_FAILURE(ExpectWellDrawn(sequence));
+    for (int i = 0; i < count; ++i) {
+        std::string spot = AnswerSpot(sequence[size_t(i)]);
+        ASSERT_NO_FATAL_FAILURE(game.Play(i + 1 < 5 ? TapThenIdle(spot) : "tap " + spot + "\n"));
+    }
 }
 
 void ExpectPage4Requested(Page3Game& game, const fs::path& data, double from) {
-    game.Play("wait-log Loading\\snew\\sscene:\\sPage4Scene 30\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait-log Loading\\snew\\sscene:\\sPage4Scene 30\n"));
     Trace trace = game.ReadTrace();
     EXPECT_GE(StateTime(trace, "ExitPanelsEffect", from), 0);
-    EXPECT_EQ(SavedPoints(trace).back(), 40);
+    EXPECT_EQ(Last(SavedPoints(trace)), 40);
     EXPECT_EQ(SavedPoint(data), 40);
 }
 
@@ -97,11 +104,11 @@ void ExpectPage4Requested(Page3Game& game, const fs::path& data, double from) {
 TEST(Page03Playthrough, FromTheArrivalToTheTramWithBothCheckpoints) {
     fs::path data = TempFolder("p3-whole");
     Page3Game game(data);
-    game.Play(TO_MACHINE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_MACHINE));
     Trace trace = game.ReadTrace();
     double t0 = StartOf(trace);
     ASSERT_GE(t0, 0);
-    EXPECT_EQ(SavedPoints(trace).back(), 31) << "reaching the machine saves section 1";
+    EXPECT_EQ(Last(SavedPoints(trace)), 31) << "reaching the machine saves section 1";
     EXPECT_EQ(SavedPoint(data), 31);
     // The opening lines, the first kick's line after 2 s, and the way past the animals.
     EXPECT_NEAR(game.LineTime("page_03_A_01", 1) - StateTime(trace, "ShowPanelsEnterEffectPart2"), 1.0, TOLERANCE);
@@ -116,10 +123,11 @@ TEST(Page03Playthrough, FromTheArrivalToTheTramWithBothCheckpoints) {
     for (const char* spot : {"UIAndrianA", "UIAndrianB", "UIAndrianC", "UIAndrianE", "UISign", "UIMachineButton"})
         EXPECT_FALSE(game.Active(spot)) << spot;
 
-    game.Play(SWITCH_ON + WATCH_AND_LOOK_UP);
+    ASSERT_NO_FATAL_FAILURE(game.Play(SWITCH_ON + WATCH_AND_LOOK_UP));
     trace = game.ReadTrace();
     double shown = StateTime(trace, "ShowMachineSequence");
-    std::vector<int> sequence = game.Page().MachineSequence();
+    std::vector<int> sequence = Signals(game);
+    ASSERT_NO_FATAL_FAILURE(ExpectWellDrawn(sequence));
     std::vector<std::string> signals;
     for (const std::string& s : Plays(trace, "Panel3MachineGAF", shown))
         if (s != "A_Idle") signals.push_back(s);
@@ -129,8 +137,8 @@ TEST(Page03Playthrough, FromTheArrivalToTheTramWithBothCheckpoints) {
     EXPECT_NEAR(StateTime(trace, "AdrianIdle", shown) - shown, 5.0, TOLERANCE) << "one signal a second";
 
     double answering = game.Time();
-    AnswerRight(game);
-    ExpectPage4Requested(game, data, answering);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
+    ASSERT_NO_FATAL_FAILURE(ExpectPage4Requested(game, data, answering));
     trace = game.ReadTrace();
     double tick = StateTime(trace, "ShowMachineVSign", answering);
     EXPECT_GE(game.LineTime("page_03_F_04", 1), tick);
@@ -147,31 +155,39 @@ TEST(Page03Playthrough, FromTheArrivalToTheTramWithBothCheckpoints) {
     ASSERT_GT(ticket, 0);
     EXPECT_GE(trace.SoundTime("soundsChannel", "one_shot", "D_Down_Ticket", ticket), ticket);
     // The waiting text, the tram in panel 4 3.8 s later, Adrian on board, the tram away.
-    EXPECT_NEAR(Times(ClipPlays(trace, "Panel4TrainGAF", "Default")).back() - waiting, 3.8, TOLERANCE);
+    std::vector<double> tram = Times(ClipPlays(trace, "Panel4TrainGAF", "Default"));
+    ASSERT_FALSE(tram.empty()) << "no tram in panel 4";
+    EXPECT_NEAR(tram.back() - waiting, 3.8, TOLERANCE);
     EXPECT_NEAR(trace.SoundTime("soundsChannel", "one_shot", "Tram_In_Out", waiting) - waiting, 3.8, TOLERANCE);
     ASSERT_EQ(ClipPlays(trace, "Panel4AdrianGAF", "D_Tram").size(), 1u);
-    EXPECT_EQ(Plays(trace, "Panel1GAF", waiting).back(), "Train_E_F");
+    EXPECT_EQ(Last(Plays(trace, "Panel1GAF", waiting)), "Train_E_F");
     EXPECT_EQ(Milestones(trace), (std::vector<int>{5, 8, 9, 10, 13, 16, 19, 22}));
     EXPECT_EQ(trace.LogCount("The train reached the station"), 0);
 }
 
 TEST(Page03Tram, TheWaitingOverlayDarkensTheStopAndTakesEveryTap) {
     fs::path data = TempFolder("p3-overlay");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP);
-    AnswerRight(game);
-    game.Play(WaitState("ShowBlackOverlayWaitingForTram", 20) + "wait 1.0\ntap UIPanel2\nwait 0.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(WaitState("ShowBlackOverlayWaitingForTram", 20) + "wait 1.0\ntap UIPanel2\nwait 0.5\n"));
     auto* overlay = game.Get<eng::UiImage>("BlackOverlayBK");
     auto* text = game.Get<eng::TextLabel>("BlackOverlayText");
+    ASSERT_TRUE(overlay && text);
     EXPECT_NEAR(overlay->GetColor().a, 0.8f, 1e-3);
     EXPECT_NEAR(text->GetColor().a, 1.0f, 1e-3);
     EXPECT_EQ(text->Text(), eng::Localization::Get("page_03_A_04"));
     Trace trace = game.ReadTrace();
-    EXPECT_EQ(trace.All("tap").back()["hit"], "BlackOverlayBK");
+    std::vector<json> taps = trace.All("tap");
+    ASSERT_FALSE(taps.empty());
+    EXPECT_EQ(taps.back()["hit"], "BlackOverlayBK");
     EXPECT_EQ(trace.LogTime("UI Click: UIPanel2", StateTime(trace, "ShowBlackOverlayWaitingForTram")), -1);
-    game.Play("wait 2.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 2.5\n"));
     EXPECT_EQ(game.Sequence("Panel1GAF"), "Train_E") << "the tram stands at Adrian's stop";
+    overlay = game.Get<eng::UiImage>("BlackOverlayBK");
+    ASSERT_NE(overlay, nullptr);
     EXPECT_FLOAT_EQ(overlay->GetColor().a, 0.0f);
     EXPECT_FALSE(overlay->mReceivesTaps);
     EXPECT_EQ(game.Sequence("Panel4AdrianGAF"), "D_Tram");
@@ -181,15 +197,15 @@ TEST(Page03Tram, TheWaitingOverlayDarkensTheStopAndTakesEveryTap) {
 
 TEST(Page03Machine, AWrongAnswerShowsTheCrossAndANewSequenceFourSecondsLater) {
     fs::path data = TempFolder("p3-wrong");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP);
-    std::vector<int> first = game.Page().MachineSequence();
-    ExpectWellDrawn(first);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP));
+    std::vector<int> first = Signals(game);
+    ASSERT_NO_FATAL_FAILURE(ExpectWellDrawn(first));
     int wrong = (first[0] + 1) % 3;
     double answered = game.Time();
-    game.Play("tap " + std::string(AnswerSpot(wrong)) + "\n" + WaitState("ShowMachineXSign") +
-              WaitState("AdrianIdle", 15));
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap " + std::string(AnswerSpot(wrong)) + "\n" + WaitState("ShowMachineXSign") +
+                                      WaitState("AdrianIdle", 15)));
     Trace trace = game.ReadTrace();
     double cross = StateTime(trace, "ShowMachineXSign");
     // Adrian looks back to the middle before the cross shows.
@@ -197,30 +213,30 @@ TEST(Page03Machine, AWrongAnswerShowsTheCrossAndANewSequenceFourSecondsLater) {
     EXPECT_GE(game.LineTime("page_03_F_03", 1), cross);
     EXPECT_LE(game.LineTime("page_03_F_03", 1), cross + AFTER_A_FADE);
     EXPECT_NEAR(trace.SoundTime("soundsChannel", "one_shot", "Bad_Beep", cross) - cross, 0, TOLERANCE);
-    EXPECT_EQ(Plays(trace, "Panel3MachineGAF", cross).front(), "No");
-    EXPECT_EQ(Plays(trace, "Panel4MachineGAF", cross).front(), "Yes");
+    EXPECT_EQ(First(Plays(trace, "Panel3MachineGAF", cross)), "No");
+    EXPECT_EQ(First(Plays(trace, "Panel4MachineGAF", cross)), "Yes");
     EXPECT_EQ(RiddleResults(trace), std::vector<bool>{false});
     EXPECT_NEAR(StateTime(trace, "ShowMachineSequence", cross) - cross, 4.0, TOLERANCE);
-    ExpectWellDrawn(game.Page().MachineSequence());
-    EXPECT_EQ(Milestones(trace).back(), 16) << "no puzzle milestone for a wrong answer";
+    ASSERT_NO_FATAL_FAILURE(ExpectWellDrawn(Signals(game)));
+    EXPECT_EQ(Last(Milestones(trace)), 16) << "no puzzle milestone for a wrong answer";
 }
 
 TEST(Page03Machine, LoweringTheEyesMidAnswerShowsAFreshSequenceAndStartsTheAnswersAgain) {
     fs::path data = TempFolder("p3-lower");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP);
-    AnswerRight(game, 2);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game, 2));
     double lowered = game.Time();
-    game.Play("tap UIPanel2\n" + WaitState("ShowMachineSequence") + WaitState("AdrianIdle"));
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel2\n" + WaitState("ShowMachineSequence") + WaitState("AdrianIdle")));
     Trace trace = game.ReadTrace();
-    EXPECT_EQ(Plays(trace, "Panel3GAF", lowered).front(), "D_Up_Mid_White");
+    EXPECT_EQ(First(Plays(trace, "Panel3GAF", lowered)), "D_Up_Mid_White");
     EXPECT_TRUE(RiddleResults(trace).empty());
     // The new sequence is answered from its first signal: five right answers win.
-    game.Play(TapThenIdle("UIPanel2"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(TapThenIdle("UIPanel2")));
     EXPECT_EQ(game.Lines(lowered).size(), 0u) << "the first-look line shows once only";
-    AnswerRight(game);
-    game.Play(WaitState("GetTicket", 15));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("GetTicket", 15)));
     EXPECT_EQ(RiddleResults(game.ReadTrace()), std::vector<bool>{true});
 }
 
@@ -229,9 +245,9 @@ TEST(Page03Machine, LoweringTheEyesMidAnswerShowsAFreshSequenceAndStartsTheAnswe
 TEST(Page03Animals, AnEarlyWalkToTheMachineIsSentBackPlaceByPlace) {
     fs::path data = TempFolder("p3-early");
     Page3Game game(data);
-    game.Play(ENTRANCE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE));
     double tap = game.Time();
-    game.Play(TapThenIdle("UIAndrianD", 40));
+    ASSERT_NO_FATAL_FAILURE(game.Play(TapThenIdle("UIAndrianD", 40)));
     Trace trace = game.ReadTrace();
     std::vector<std::string> walks;
     for (const std::string& s : Plays(trace, "Panel4AdrianGAF", tap))
@@ -273,17 +289,20 @@ TEST(Page03Animals, AnEarlyWalkToTheMachineIsSentBackPlaceByPlace) {
 
 TEST(Page03Tram, AResumeAtTheMachineHoldsTheTramBeforeDAndPlaysTheLastLegFiftySecondsLater) {
     fs::path data = TempFolder("p3-resume");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE));
     Trace trace = game.ReadTrace();
     double t0 = StartOf(trace);
     EXPECT_EQ(game.Sequence("Panel1GAF"), "Train_C_D");
-    EXPECT_FALSE(game.Get<eng::MovieClip>("Panel1GAF")->IsPlaying());
+    auto* tram = game.Get<eng::MovieClip>("Panel1GAF");
+    EXPECT_TRUE(tram && !tram->IsPlaying());
     EXPECT_EQ(game.Sequence("Panel4BearGAF"), "Bear_Idle_Back");
     EXPECT_EQ(game.Sequence("Panel4GorillaGAF"), "Gorilla_Idle_Back");
     EXPECT_FALSE(game.Active("Panel4PaperGAF"));
-    EXPECT_EQ(game.Page().AdrianPosition(), Page03Script::AdrianPositionEnum::D_Machine);
+    Page03Script* page = game.Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->AdrianPosition(), Page03Script::AdrianPositionEnum::D_Machine);
     // No entrance, no opening lines: the panels slide in and the page waits at the machine.
     EXPECT_TRUE(ClipPlays(trace, "Panel4AdrianGAF", "Adrian_Enter").empty());
     EXPECT_TRUE(game.Lines().empty());
@@ -291,7 +310,7 @@ TEST(Page03Tram, AResumeAtTheMachineHoldsTheTramBeforeDAndPlaysTheLastLegFiftySe
     EXPECT_TRUE(game.Active("UIPanel2"));
     EXPECT_FALSE(game.Active("UIAndrianC"));
 
-    game.RunTo(t0 + 51);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 51));
     trace = game.ReadTrace();
     std::vector<double> leg = Times(ClipPlays(trace, "Panel1GAF", "Train_D_E"));
     ASSERT_EQ(leg.size(), 1u);
@@ -301,18 +320,19 @@ TEST(Page03Tram, AResumeAtTheMachineHoldsTheTramBeforeDAndPlaysTheLastLegFiftySe
 
 TEST(Page03Tram, ALegFallingDueWhileAdrianTakesHisTicketLeavesTheBoardingAlone) {
     fs::path data = TempFolder("p3-due");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + SWITCH_ON + WATCH_AND_LOOK_UP));
     double t0 = StartOf(game.ReadTrace());
-    AnswerRight(game, 4);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game, 4));
     // The last answer so that the ticket is taken just before the leg D-E falls due, 50 s in.
-    game.RunTo(t0 + 45);
-    std::vector<int> sequence = game.Page().MachineSequence();
-    game.Play("tap " + std::string(AnswerSpot(sequence[4])) + "\n" + WaitState("GetTicket"));
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(t0 + 45));
+    std::vector<int> sequence = Signals(game);
+    ASSERT_NO_FATAL_FAILURE(ExpectWellDrawn(sequence));
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap " + std::string(AnswerSpot(sequence[4])) + "\n" + WaitState("GetTicket")));
     double ticket = StateTime(game.ReadTrace(), "GetTicket");
     ASSERT_LT(ticket, t0 + 50);
-    ExpectPage4Requested(game, data, ticket);
+    ASSERT_NO_FATAL_FAILURE(ExpectPage4Requested(game, data, ticket));
     Trace trace = game.ReadTrace();
     EXPECT_TRUE(ClipPlays(trace, "Panel1GAF", "Train_D_E").empty());
     EXPECT_EQ(Plays(trace, "Panel1GAF"), std::vector<std::string>{"Train_E_F"});
@@ -320,44 +340,52 @@ TEST(Page03Tram, ALegFallingDueWhileAdrianTakesHisTicketLeavesTheBoardingAlone) 
 
 TEST(Page03Tram, AMissedTramBlocksTapsThenRunsItsRouteAgainWithShortStopsAndTheNextOneIsBoarded) {
     fs::path data = TempFolder("p3-missed");
-    WriteSave(data, 31);
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     Page3Game game(data);
-    game.Play(ENTRANCE + "wait-log The\\strain\\sreached 60\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + "wait-log The\\strain\\sreached 60\n"));
     Trace trace = game.ReadTrace();
     double reached = trace.LogTime("The train reached the station");
     ASSERT_GT(reached, 0);
     EXPECT_TRUE(game.Active("BlackOverlayBK"));
-    EXPECT_TRUE(game.Get<eng::UiImage>("BlackOverlayBK")->mReceivesTaps);
-    EXPECT_NEAR(Times(ClipPlays(trace, "Panel4TrainGAF", "Default")).back(), reached, TOLERANCE);
+    auto* overlay = game.Get<eng::UiImage>("BlackOverlayBK");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->mReceivesTaps);
+    std::vector<double> tram = Times(ClipPlays(trace, "Panel4TrainGAF", "Default"));
+    ASSERT_FALSE(tram.empty()) << "no tram in panel 4";
+    EXPECT_NEAR(tram.back(), reached, TOLERANCE);
     EXPECT_NEAR(trace.SoundTime("soundsChannel", "one_shot", "Tram_In_Out", reached), reached, TOLERANCE);
 
     // While the tram stands at the stop a tap reaches nothing of the page.
-    game.Play("wait 1\ntap UIPanel2\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap UIPanel2\n"));
     trace = game.ReadTrace();
     EXPECT_EQ(trace.LogTime("UI Click:", reached), -1);
-    EXPECT_EQ(game.Page().State(), Page03Script::SCREEN_STATE::AdrianIdle);
+    EXPECT_EQ(game.State(), Page03Script::SCREEN_STATE::AdrianIdle);
 
-    game.RunTo(reached + 50);
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(reached + 50));
     trace = game.ReadTrace();
     double left = game.LineTime("page_03_A_03", 1, reached);
     ASSERT_GT(left, reached);
-    EXPECT_FALSE(game.Get<eng::UiImage>("BlackOverlayBK")->mReceivesTaps);
+    overlay = game.Get<eng::UiImage>("BlackOverlayBK");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->mReceivesTaps);
     std::vector<double> away = Times(ClipPlays(trace, "Panel1GAF", "Train_E_F"));
     ASSERT_EQ(away.size(), 1u);
     EXPECT_NEAR(away[0], left, TOLERANCE);
     // The route again from A at once, then 25 s stops.
-    double ab = Times(ClipPlays(trace, "Panel1GAF", "Train_A_B")).at(0);
-    double abEnd = Times(trace.All("clip", [](const json& r) {
-                            return r["object"] == "Panel1GAF" && r["event"] == "stopped" && r["sequence"] == "Train_A_B";
-                        })).at(0);
-    EXPECT_NEAR(ab - (away[0] + 3.0), 0, TOLERANCE) << "Train_E_F lasts 3 s";
-    EXPECT_NEAR(Times(ClipPlays(trace, "Panel1GAF", "Train_B_C")).at(0) - abEnd, 25.0, TOLERANCE);
+    std::vector<double> ab = Times(ClipPlays(trace, "Panel1GAF", "Train_A_B"));
+    std::vector<double> abEnd = Times(trace.All("clip", [](const json& r) {
+        return r["object"] == "Panel1GAF" && r["event"] == "stopped" && r["sequence"] == "Train_A_B";
+    }));
+    std::vector<double> bc = Times(ClipPlays(trace, "Panel1GAF", "Train_B_C"));
+    ASSERT_TRUE(!ab.empty() && !abEnd.empty() && !bc.empty()) << "the route does not start again";
+    EXPECT_NEAR(ab[0] - (away[0] + 3.0), 0, TOLERANCE) << "Train_E_F lasts 3 s";
+    EXPECT_NEAR(bc[0] - abEnd[0], 25.0, TOLERANCE);
 
     // The puzzle solved, the next tram waits at E and takes him along.
     double solving = game.Time();
-    game.Play(SWITCH_ON + WATCH_AND_LOOK_UP);
-    AnswerRight(game);
-    ExpectPage4Requested(game, data, solving);
+    ASSERT_NO_FATAL_FAILURE(game.Play(SWITCH_ON + WATCH_AND_LOOK_UP));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
+    ASSERT_NO_FATAL_FAILURE(ExpectPage4Requested(game, data, solving));
     trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("The train reached the station"), 1);
     EXPECT_EQ(ClipPlays(trace, "Panel4AdrianGAF", "D_Tram").size(), 1u);

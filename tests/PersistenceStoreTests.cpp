@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "TempFolders.h"
 #include "app/SaveShowCommand.h"
 #include "core/PlayerDataVO.h"
 #include "persistence/Base64.h"
@@ -81,9 +82,7 @@ void ExpectDefaults(const General& general, const std::string& what) {
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "adrian-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        mFolder = TempFolder("save");
         eng::DataFolder::SetPath(mFolder);
         for (const std::string& name :
              {SaveCipherSettings::ENV__PASS_PHRASE, SaveCipherSettings::ENV__SALT}) {
@@ -96,9 +95,6 @@ protected:
         ::unsetenv(SaveCipherSettings::ENV__PASS_PHRASE.c_str());
         ::unsetenv(SaveCipherSettings::ENV__SALT.c_str());
         for (auto& [name, value] : mSavedEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        fs::permissions(mFolder, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(mFolder, ec);
     }
 
     fs::path SaveFile() const { return mFolder / "cachebash1"; }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "LiveGameTestSupport.h"
@@ -44,7 +45,10 @@ json SettingsFile(const fs::path& data) { return json::parse(ReadText(data / "se
 // The pause panel opened by the back key, one setting tapped, the panel closed.
 std::string InPanel(const std::string& taps) { return "back\nwait 0.1\n" + taps + "back\nwait 0.1\n"; }
 
-std::string Text(LiveGame& game, const std::string& label) { return game.Get<eng::TextLabel>(label)->Text(); }
+std::string Text(LiveGame& game, const std::string& label) {
+    auto* text = game.Get<eng::TextLabel>(label);
+    return text ? text->Text() : std::string();
+}
 
 // The English text of a term, read from the bundled table itself.
 std::string TableText(const std::string& language, const std::string& file, const std::string& term) {
@@ -71,25 +75,27 @@ protected:
 
 TEST_F(SettingsTest, SoundOffSilencesEveryPlayOfTheWholePageAndSoundOnBringsTheMusicBack) {
     LiveGame game(mData, "Page1Scene");
-    game.Play("wait 1\n" + InPanel("tap SoundButton\n"));
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\n" + InPanel("tap SoundButton\n")));
     double off = game.Time();
     EXPECT_EQ(Text(game, "SoundButtonLabel"), "Sound: off");
-    game.Play(livegame::ReadWalkthrough("Page1.txt"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(livegame::ReadWalkthrough("Page1.txt")));
     auto trace = game.ReadTrace();
     ASSERT_GE(trace.LogTime("Loading new scene: Page2Scene"), 0) << "the whole page was played";
     EXPECT_GT(trace.All("sound", [](const json& r) { return r["op"] == "play"; }).size(), 0u);
     EXPECT_TRUE(Starts(trace, off).empty()) << Starts(trace, off).front().dump();
     EXPECT_GE(trace.SoundTime("backgroundMusicChannel", "pause", "background_music"), 0) << "the music is held";
 
-    game.Play(InPanel("tap SoundButton\n"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(InPanel("tap SoundButton\n")));
     auto after = game.ReadTrace();
     EXPECT_FALSE(Starts(after, off + 1).empty()) << "sound is on again";
 }
 
 TEST_F(SettingsTest, MusicStepsScaleThePlayingMusicAndTheNextRunStartsAtTheKeptVolume) {
     LiveGame game(mData, "Page1Scene");
-    auto* music = game.Get<eng::AudioChannel>("backgroundMusicChannel");
-    game.Play("wait 0.5\n");
+    // Held across steps, so each step makes sure that it is still there.
+    eng::Ref<eng::AudioChannel> music = game.Get<eng::AudioChannel>("backgroundMusicChannel");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.5\n"));
+    ASSERT_TRUE(music);
     ASSERT_TRUE(music->IsPlaying());
     struct Step {
         const char* tap;
@@ -101,13 +107,14 @@ TEST_F(SettingsTest, MusicStepsScaleThePlayingMusicAndTheNextRunStartsAtTheKeptV
                           {"MusicDownButton", 0.25f, "Music: 25%"}, {"MusicDownButton", 0.0f, "Music: off"},
                           {"MusicDownButton", 0.0f, "Music: off"},  {"MusicUpButton", 0.25f, "Music: 25%"}};
     for (const Step& step : steps) {
-        game.Play(InPanel(std::string("tap ") + step.tap + "\n"));
+        ASSERT_NO_FATAL_FAILURE(game.Play(InPanel(std::string("tap ") + step.tap + "\n")));
+        ASSERT_TRUE(music);
         EXPECT_FLOAT_EQ(music->Volume(), step.volume) << step.tap;
         EXPECT_EQ(Text(game, "MusicLevelLabel"), step.label);
     }
     EXPECT_EQ(SettingsFile(mData)["player"]["musicVolume"], 0.25);
 
-    game.Play("restart\nwait 0.5\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("restart\nwait 0.5\n"));
     auto plays = game.ReadTrace().All("sound", [](const json& r) {
         return r["channel"] == "backgroundMusicChannel" && r["op"] == "play";
     });
@@ -118,20 +125,30 @@ TEST_F(SettingsTest, MusicStepsScaleThePlayingMusicAndTheNextRunStartsAtTheKeptV
 
 TEST_F(SettingsTest, LanguageChangeRedrawsEveryTextAndResizesTheBubbleOnScreen) {
     PageGame<Page01Script> game(mData, "Page1Scene");
-    auto* box = game.Object("SpeechBox1")->GetComponent<SpeechBoxManager>();
-    auto* text = game.Object("SpeechBox1")->FindDescendant("SpeechBoxText")->GetComponent<eng::TextLabel>();
-    auto* image = game.Object("SpeechBox1")->FindDescendant("SpeechBoxImage")->GetComponent<eng::RectTransform>();
+    // The overlay's box, held across steps, so each step makes sure that it is still there.
+    eng::Ref<SpeechBoxManager> box = game.Get<SpeechBoxManager>("SpeechBox1");
+    ASSERT_TRUE(box);
+    eng::SceneObject* label = box->Owner()->FindDescendant("SpeechBoxText");
+    eng::SceneObject* bubble = box->Owner()->FindDescendant("SpeechBoxImage");
+    ASSERT_TRUE(label && bubble) << "SpeechBox1 has no SpeechBoxText or SpeechBoxImage";
+    eng::Ref<eng::TextLabel> text = label->GetComponent<eng::TextLabel>();
+    eng::Ref<eng::RectTransform> image = bubble->GetComponent<eng::RectTransform>();
+    ASSERT_TRUE(text && image);
     // A line short enough for its box to follow the text's width.
-    auto fits = [&] { return box->SpeechTextState() == SpeechTextStateEnum::Shown && !text->AutoSize(); };
-    for (int frame = 0; frame < 1200 && !fits(); ++frame) game.Frame();
+    auto fits = [&] {
+        return box && text && box->SpeechTextState() == SpeechTextStateEnum::Shown && !text->AutoSize();
+    };
+    for (int frame = 0; frame < 1200 && !fits(); ++frame) ASSERT_NO_FATAL_FAILURE(game.Frame());
     ASSERT_TRUE(fits());
+    ASSERT_FALSE(box->SpeechBubbleTexts().empty());
     const std::string term = box->SpeechBubbleTexts().front().speechText;
     EXPECT_EQ(text->Text(), TableText("English", ".page01", term));
     float englishWidth = image->Size().x;
 
-    game.Play("back\nwait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("back\nwait 0.1\n"));
     double change = game.Time();
-    game.Play("tap LanguageButton\nwait 0.1\n");
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap LanguageButton\nwait 0.1\n"));
+    ASSERT_TRUE(text && image);
     EXPECT_EQ(text->Text(), TableText("Spanish", ".page01", term));
     ASSERT_FALSE(text->AutoSize());
     EXPECT_FLOAT_EQ(image->Size().x, text->PreferredWidth() + 70.0f) << "sized by the new text while the game stands still";
@@ -155,18 +172,21 @@ TEST_F(SettingsTest, LanguageChangeRedrawsEveryTextAndResizesTheBubbleOnScreen) 
 TEST_F(SettingsTest, ChoicesSurviveARestartAndTheFileKeepsTheSaveKeys) {
     const json save = {{"passPhrase", "otra frase"}, {"salt", "sal-de-mesa-42"}};
     WriteText(mData / "settings.json", json{{"save", save}, {"mine", {1, 2, 3}}}.dump());
-    livegame::WriteSave(mData, 21);
+    ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(mData, 21));
     {
         LiveGame game(mData, "Page1Scene");
-        game.Play("wait 0.3\n" + InPanel("tap SoundButton\ntap MusicDownButton\ntap LanguageButton\n"));
-        game.Play("restart\nwait 0.3\n");
+        ASSERT_NO_FATAL_FAILURE(
+            game.Play("wait 0.3\n" + InPanel("tap SoundButton\ntap MusicDownButton\ntap LanguageButton\n")));
+        ASSERT_NO_FATAL_FAILURE(game.Play("restart\nwait 0.3\n"));
         EXPECT_FALSE(GameManagerScript::Instance()->playerData().general.soundsEnabled);
         EXPECT_FLOAT_EQ(GameManagerScript::Instance()->playerData().general.musicVolume, 0.75f);
         EXPECT_EQ(Text(game, "PausedTitle"), "Pausa");
         EXPECT_EQ(Text(game, "SoundButtonLabel"), "Sonido: apagado");
         EXPECT_EQ(eng::Localization::Language(), "Spanish");
         auto trace = game.ReadTrace();
-        double restarted = trace.All("restart").front()["t"].get<double>();
+        std::vector<json> restarts = trace.All("restart");
+        ASSERT_EQ(restarts.size(), 1u);
+        double restarted = restarts.front()["t"].get<double>();
         EXPECT_TRUE(Starts(trace, restarted).empty()) << "the second run starts without a sound";
     }
     json file = SettingsFile(mData);
@@ -186,12 +206,12 @@ class BrokenSettingsTest : public SettingsTest, public testing::WithParamInterfa
 
 TEST_P(BrokenSettingsTest, KeepsTheDefaultsAndTheSave) {
     const BrokenCase& c = GetParam();
-    livegame::WriteSave(mData, 21);
+    ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(mData, 21));
     const std::string saveFile = ReadText(mData / "cachebash1");
     WriteText(mData / "settings.json", c.settings);
     {
         LiveGame game(mData, "Page1Scene");
-        game.Play("wait 0.3\n" + InPanel("tap SoundButton\ntap LanguageButton\n"));
+        ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.3\n" + InPanel("tap SoundButton\ntap LanguageButton\n")));
         auto trace = game.ReadTrace();
         auto warnings = trace.All("log", [](const json& r) { return r["level"] == "warning"; });
         EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const json& r) {
@@ -283,13 +303,20 @@ INSTANTIATE_TEST_SUITE_P(
     livegame::NameOf<LanguageCase>);
 
 TEST_F(SettingsTest, HeadlessRunsIgnoreTheMachinesLocale) {
-    const char* old = std::getenv("LANG");
-    std::string saved = old ? old : "";
-    ::setenv("LANG", "es_ES.UTF-8", 1);
+    // The machine's locale, put back however the test ends.
+    struct Locale {
+        std::optional<std::string> old;
+        explicit Locale(const char* lang) {
+            if (const char* value = std::getenv("LANG")) old = value;
+            ::setenv("LANG", lang, 1);
+        }
+        ~Locale() {
+            if (old) ::setenv("LANG", old->c_str(), 1);
+            else ::unsetenv("LANG");
+        }
+    } spanish("es_ES.UTF-8");
     LiveGame game(mData, "Page1Scene");
-    game.Play("wait 0.2\n");
-    if (old) ::setenv("LANG", saved.c_str(), 1);
-    else ::unsetenv("LANG");
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.2\n"));
     EXPECT_EQ(Text(game, "PausedTitle"), "Paused");
     EXPECT_FALSE(fs::exists(mData / "settings.json")) << "a headless run writes no settings of its own";
 }

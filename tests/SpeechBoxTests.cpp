@@ -12,10 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
+#include "TempFolders.h"
 #include "app/GameComponents.h"
 #include "core/Singleton.h"
 #include "platform/Audio.h"
@@ -127,19 +126,13 @@ protected:
     ~SpeechBoxTest() override {
         // Other tests share the process's string table: put it back.
         WriteAndLoadTable("restored", savedTable);
-        std::error_code ignored;
-        fs::remove_all(TableFolder(), ignored);
     }
 
-    static fs::path TableFolder() {
-        return fs::temp_directory_path() / ("adrian_speech_tests_" + std::to_string(getpid()));
-    }
-
-    static void WriteAndLoadTable(const std::string& language, const std::map<std::string, std::string>& table) {
-        fs::create_directories(TableFolder());
-        std::ofstream(TableFolder() / (language + ".json")) << nlohmann::json(table).dump();
+    void WriteAndLoadTable(const std::string& language, const std::map<std::string, std::string>& table) {
+        if (mTables.empty()) mTables = TempFolder("speech-tables");
+        std::ofstream(mTables / (language + ".json")) << nlohmann::json(table).dump();
         std::string error;
-        ASSERT_TRUE(eng::Localization::Load(TableFolder().string(), language, &error)) << error;
+        ASSERT_TRUE(eng::Localization::Load(mTables.string(), language, &error)) << error;
     }
 
     Frame Look() const {
@@ -191,6 +184,7 @@ protected:
     eng::RectTransform* imageRect = nullptr;
     eng::RectTransform* labelRect = nullptr;
     std::map<std::string, std::string> savedTable;
+    fs::path mTables;  // the string tables the test loads
 };
 
 // The first frame (from `from`) on which `pred` holds; infinity when none.

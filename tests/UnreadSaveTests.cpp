@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "TempFolders.h"
 #include "core/PlayerDataVO.h"
 #include "persistence/ProgressStore.h"
 #include "platform/DataFolder.h"
@@ -21,15 +21,12 @@ namespace fs = std::filesystem;
 class UnreadSave : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "adrian-unread-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
+        mFolder = TempFolder("unread");
         eng::DataFolder::SetPath(mFolder);
         // A link to itself cannot be opened, even by root (ELOOP): the stand-in
         // for a permission problem or an I/O error.
         fs::create_symlink("cachebash1", SaveFile());
     }
-    void TearDown() override { fs::remove_all(mFolder); }
 
     fs::path SaveFile() const { return mFolder / "cachebash1"; }
 

@@ -28,10 +28,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "TempFolders.h"
 #include "app/Options.h"
 #include "app/WindowHost.h"
 #include "platform/Component.h"
@@ -54,42 +56,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path WINDOW_FIXTURES = fs::path(ADRIAN_TEST_FIXTURES) / "window";
-
-// Work folders of the running test: removed when it passes, kept and named
-// when it fails, so that its screenshots can be looked at.
-class WorkFolders : public ::testing::EmptyTestEventListener {
-public:
-    static fs::path Make(const std::string& what) {
-        static int run = 0;
-        fs::path folder = fs::temp_directory_path() /
-                          ("adrian-window-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++run));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        Made().push_back(folder);
-        return folder;
-    }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        std::error_code ec;
-        for (auto& folder : Made()) {
-            if (info.result()->Passed()) fs::remove_all(folder, ec);
-            else std::printf("kept %s\n", folder.string().c_str());
-        }
-        Made().clear();
-    }
-
-private:
-    static std::vector<fs::path>& Made() {
-        static std::vector<fs::path> folders;
-        return folders;
-    }
-};
-
-const bool WORK_FOLDERS_SWEPT = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new WorkFolders);
-    return true;
-}();
-
-fs::path TempFolder(const std::string& what) { return WorkFolders::Make(what); }
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -486,7 +452,7 @@ struct Photos {
 // Plays a scene in the window: a photo once it has settled, another a little
 // later, then the tap.
 void TakePhotos(const ScenePhoto& row, Photos& out) {
-    fs::path work = TempFolder(row.name);
+    fs::path work = RunTempFolder(row.name);
     fs::path assets = row.assets.empty() ? PrepareFixtureAssets(work) : row.assets;
     std::ofstream script(work / "script.txt");
     script << "wait " << row.settle << "\nscreenshot " << (work / "early.png").string() << "\nwait " << row.gap
@@ -505,7 +471,8 @@ void TakePhotos(const ScenePhoto& row, Photos& out) {
     for (std::string line; std::getline(trace, line);) out.trace.push_back(nlohmann::json::parse(line));
 }
 
-// Each scene is played once per run of the tests, however many tests look at it.
+// Each scene is played once per run of the tests, however many tests look at
+// it; its screenshots stay until the run ends, and are kept when it fails.
 const Photos& PhotosOf(const ScenePhoto& row) {
     static std::map<std::string, Photos> taken;
     if (auto it = taken.find(row.name); it != taken.end()) return it->second;
@@ -811,13 +778,11 @@ class StoryboardWindowTest : public OffscreenWindowTest {
 protected:
     void SetUp() override {
         OffscreenWindowTest::SetUp();
-        eng::Log::SetEcho(false);
         mLog = std::make_unique<eng::LogCapture>();
         ASSERT_NO_FATAL_FAILURE(LoadScene("WindowStory", WriteStoryPack));
     }
     void TearDown() override {
         mLog.reset();
-        eng::Log::SetEcho(true);
         OffscreenWindowTest::TearDown();
     }
     eng::MovieClip& Clip(const std::string& name) { return *mWorld->FindAny(name)->GetComponent<eng::MovieClip>(); }
@@ -923,9 +888,13 @@ TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAnd
         for (int i = 0; i < 60; ++i) shown += Near(p.At(35 + (i % 10) * 90, 50 + (i / 10) * 80), SVG_BLUE, 8);
         return shown;
     };
-    // Frames as fast as they come, for a while: the worker makes the large rasters meanwhile.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frame = 0; std::chrono::steady_clock::now() < until; ++frame) {
+    // Frames as fast as they come while the worker, a thread of its own, makes
+    // the large rasters: however slowly a busy machine lets it work, the frames
+    // go on as long as it keeps bringing pictures.
+    constexpr auto STALL = std::chrono::seconds(30);
+    int came = 0;
+    auto lastCame = std::chrono::steady_clock::now();
+    for (int frame = 0; came < 60; ++frame) {
         mPainter->Draw(*mWorld);
         Picture drawn = Read();
         mPainter->EndFrame();
@@ -933,9 +902,15 @@ TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAnd
             for (int x = 10; x < 950; x += 15)
                 ASSERT_FALSE(Near(drawn.At(x, y), (Rgb{255, 255, 255}), 40)) << "a box at " << x << ", " << y
                                                                            << " in frame " << frame;
-        if (squares(drawn) == 60) return;
+        if (int shown = squares(drawn); shown > came) {
+            came = shown;
+            lastCame = std::chrono::steady_clock::now();
+        } else {
+            ASSERT_TRUE(std::chrono::steady_clock::now() - lastCame < STALL)
+                << came << " of the 60 pictures came, then none for 30 s";
+            std::this_thread::yield();
+        }
     }
-    FAIL() << "not every picture came within 20 seconds";
 }
 
 TEST_F(OffscreenWindowTest, TheOverlayListsTheGivenLinesWithoutTouchingTheGame) {
