@@ -11,17 +11,21 @@ shakes, back, pause and resume, restarts. A run passes when
   - no error-level log line is written (no screen's rules log an error while it is played);
   - every trace line and every analytics line is valid JSON;
   - `adrian save show` decodes the save (when the run saved);
-  - no page goes longer than IDLE_LIMIT seconds of game time without a hot spot a tap
-    reaches, besides the page's background. Pages wait without one during their
-    animations and the tram page blocks taps while a tram stands, but no rule of any page
-    blocks them for more than a minute; 90 s leaves a margin.
+  - no page goes longer than IDLE_LIMIT seconds of its own time, over its visits, without
+    a hot spot of its own that a tap reaches, besides its background. The game menu
+    overlay's buttons (the trace's `kept` hot spots) are on every page and do not count;
+    the page's clock stands while the pause panel is open. Pages wait without one during
+    their animations and the tram page blocks taps while a tram stands, but no rule of any
+    page blocks them for more than a minute; 90 s leaves a margin.
 
     randomplay.py --adrian BUILD/src/adrian (--runs N | --minutes M) [--jobs J] [--seed S]
+                  [--scene SCENE] [--no-walkthrough] [--commands C] [--assets PACK]
 
 prints `runs: …`, `commands: …`, `game time: … s` and `faults: …`; a failed run's
 script, trace and output are kept under --keep. Exit status 0 when no run failed.
 """
 import argparse
+import collections
 import concurrent.futures
 import json
 import os
@@ -100,11 +104,13 @@ def random_commands(rng, count):
     return out
 
 
-def make_script(seed, commands):
+def make_script(seed, commands, scene=None, walk=True):
+    """A run's scene and script. The scene goes by the seed unless one is given; without the walk
+    the seed's random input starts at the scene's start instead of after its walkthrough steps."""
     rng = random.Random(seed)
-    scene = sorted(SCENES)[seed % len(SCENES)]
+    scene = scene or sorted(SCENES)[seed % len(SCENES)]
     guide = walkthrough(scene)
-    steps = guide[: rng.randint(0, len(guide))]
+    steps = guide[: rng.randint(0, len(guide))] if walk else []
     script = ["# seed %d, %s: %d walkthrough steps, then random" % (seed, scene, len(steps))] + steps
     script += random_commands(rng, rng.randint(commands // 4, commands))
     # Like closing the window: the app pauses, so the game saves.
@@ -129,21 +135,51 @@ def game_times(trace):
         yield (paused_since if paused_since is not None else t) - paused_total, record
 
 
+def page_hotspots(record):
+    """The open hot spots of the page itself: not its background, not the overlay every page shows."""
+    overlay = collections.Counter(record.get("kept", []))
+    page = []
+    for name in record["open"]:
+        if overlay[name]:
+            overlay[name] -= 1
+        elif name != "BackgroundImage":
+            page.append(name)
+    return page
+
+
 def longest_idle(trace):
-    """The longest game time between hot-spot samples that found nothing to tap but the background."""
-    longest, idle_since = 0.0, None
+    """The page that went longest on its own clock with nothing of its own to tap, and for how long.
+
+    A page's idle time adds up between hot-spot samples of one visit that found nothing of it,
+    over all its visits, until it offers a hot spot: a player who leaves a page that takes no
+    tap through the menu and comes back to it is as stuck as one who stays. While the pause
+    panel has the game's time scale at 0 the clock stands, and the panel covers the page, so
+    what is sampled then says nothing of the page."""
+    idle = collections.defaultdict(float)
+    worst, worst_page = 0.0, None
+    page, sampled_at = None, None
+    page_clock, last_time, scale = 0.0, 0.0, 1.0
     for game_time, record in game_times(trace):
-        if record["type"] == "restart":
-            idle_since = None
-        if record["type"] != "hotspots":
+        page_clock += (game_time - last_time) * scale
+        last_time = game_time
+        kind = record["type"]
+        if kind == "time_scale":
+            scale = record["value"]
+        elif kind == "restart":
+            scale, sampled_at = 1.0, None
+        elif kind == "scene_load":
+            page, sampled_at = record["scene"], None
+        if kind != "hotspots" or scale == 0:
             continue
-        if [name for name in record["open"] if name != "BackgroundImage"]:
-            idle_since = None
-        elif idle_since is None:
-            idle_since = game_time
-        else:
-            longest = max(longest, game_time - idle_since)
-    return longest
+        if page_hotspots(record):
+            idle[page], sampled_at = 0.0, None
+            continue
+        if sampled_at is not None:
+            idle[page] += page_clock - sampled_at
+            if idle[page] > worst:
+                worst, worst_page = idle[page], page
+        sampled_at = page_clock
+    return worst, worst_page
 
 
 def check_run(adrian, folder, status, output, save_show):
@@ -173,15 +209,16 @@ def check_run(adrian, folder, status, output, save_show):
     if any(r.get("type") == "save" for r in trace):
         if save_show.returncode != 0:
             faults.append("save show failed: %s" % save_show.stderr.strip()[:200])
-    idle = longest_idle(trace)
+    idle, page = longest_idle(trace)
     if idle > IDLE_LIMIT:
-        faults.append("no hot spot to tap for %.0f s of game time" % idle)
+        faults.append("no hot spot to tap on %s for %.0f s of its time" % (page, idle))
     game_time = max((g for g, _ in game_times(trace)), default=0.0)
     return faults, game_time
 
 
-def play(adrian, assets, seed, commands, keep):
-    scene, script = make_script(seed, commands)
+def play(args, assets, seed):
+    adrian, keep = args.adrian, args.keep
+    scene, script = make_script(seed, args.commands, args.scene, args.walkthrough)
     folder = Path(tempfile.mkdtemp(prefix="adrian-randomplay-"))
     try:
         (folder / "script.txt").write_text("\n".join(script) + "\n")
@@ -214,6 +251,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--seed", type=int, default=1, help="seed of the first run; each run takes the next")
     parser.add_argument("--commands", type=int, default=240, help="most random commands a run plays")
+    parser.add_argument("--scene", choices=sorted(SCENES), help="every run plays this scene")
+    parser.add_argument("--no-walkthrough", dest="walkthrough", action="store_false",
+                        help="random input from the scene's start, none of its walkthrough first")
     parser.add_argument("--keep", default=str(Path(tempfile.gettempdir()) / "adrian-randomplay-faults"))
     args = parser.parse_args()
     if (args.runs is None) == (args.minutes is None):
@@ -230,7 +270,7 @@ def main():
                 seed = next(seeds, None)
             if seed is None:
                 return
-            seed, scene, count, game_time, faults = play(args.adrian, assets, seed, args.commands, args.keep)
+            seed, scene, count, game_time, faults = play(args, assets, seed)
             with lock:
                 totals["runs"] += 1
                 totals["commands"] += count

@@ -77,13 +77,21 @@ bool ScriptRunner::PointOf(SceneObject& object, float& x, float& y, std::string&
 
 bool ScriptRunner::HotspotPoint(uint32_t number, float& x, float& y) {
     World& world = *mHost.GetWorld();
-    // The trace tells which hot spots a tap could reach, so a checker sees a page that takes none.
+    // The trace tells which hot spots a tap could reach, so a checker sees a page that takes none;
+    // "kept" names those of them on objects kept across loads (the game menu overlay), which every
+    // page shows and so say nothing of whether the page itself takes taps.
     std::vector<UiImage*> receivers = TapReceivers(world);
-    nlohmann::json open = nlohmann::json::array();
-    for (UiImage* image : OpenHotSpots(world)) open.push_back(image->Owner()->Name());
+    nlohmann::json open = nlohmann::json::array(), kept = nlohmann::json::array();
+    for (UiImage* image : OpenHotSpots(world)) {
+        SceneObject* root = image->Owner();
+        while (root->Parent()) root = root->Parent();
+        open.push_back(image->Owner()->Name());
+        if (root->IsKeptAcrossLoads()) kept.push_back(image->Owner()->Name());
+    }
     SceneObject* target = receivers.empty() ? nullptr : receivers[number % receivers.size()]->Owner();
     mTrace.Write("hotspots", {{"count", receivers.size()},
                               {"open", open},
+                              {"kept", kept},
                               {"target", target ? nlohmann::json(target->Name()) : nlohmann::json()}});
     std::string error;
     return target && PointOf(*target, x, y, error);
