@@ -1,16 +1,21 @@
 // What each screen's code asks of the asset pack is listed beside the code
 // (its Needs()), and `--check-assets` checks the pack against those lists. A
-// name the code uses but the list forgets would go unchecked, so each
-// screen's walkthrough is played and every clip sequence played or set, every
-// sound played and every term looked up while that screen runs must be on its
-// list (or on the overlay's, which runs over every screen).
+// name the code uses but the list forgets would go unchecked, so every way
+// through each screen that the walkthroughs know is played, and every clip
+// sequence played or set, every sound played and every term looked up while
+// that screen runs must be on its list (or on the overlay's, which runs over
+// every screen).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "LiveGameTestSupport.h"
+#include "MachineAnswers.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "overlay/LoadingIconScript.h"
 #include "screens/ScreensCatalogue.h"
@@ -42,22 +47,57 @@ Lists ListsOf(int screen) {
     return lists;
 }
 
-struct WalkCase {
+// One step of a way through a screen: a walkthrough, or taps that can only be
+// built from the running game.
+struct Step {
+    std::string what;
+    std::function<void(LiveGame&, std::string& script)> build;
+};
+
+Step Walk(const std::string& file) {
+    return {file, [file](LiveGame&, std::string& script) { script = ReadWalkthrough(file); }};
+}
+
+// Page 3's machine, its signals just shown and Adrian looking at its face.
+void AnswerRight(LiveGame& game, std::string& script) {
+    std::vector<int> signals;
+    ASSERT_NO_FATAL_FAILURE(ReadMachineSignals(game, signals));
+    script = RightAnswerTaps(signals);
+}
+void AnswerWrong(LiveGame& game, std::string& script) {
+    std::vector<int> signals;
+    ASSERT_NO_FATAL_FAILURE(ReadMachineSignals(game, signals));
+    script = WrongAnswerTaps(signals);
+}
+const Step ANSWER_RIGHT{"the signals answered right", AnswerRight};
+const Step ANSWER_WRONG{"the first signal answered wrong", AnswerWrong};
+
+struct WayCase {
     std::string name;
     int screen;
     std::string scene;
-    std::string walkthrough;
     int savedPoint;  // 0: a fresh install
+    std::vector<Step> steps;
 };
 
-class NeedsCoverage : public testing::TestWithParam<WalkCase> {};
+// A failing case is named by its name, not by its bytes.
+void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(NeedsCoverage, EverythingTheWalkthroughPlaysSaysOrShowsIsOnTheScreensList) {
-    const WalkCase& c = GetParam();
+class NeedsCoverage : public testing::TestWithParam<WayCase> {};
+
+TEST_P(NeedsCoverage, EverythingTheWayPlaysSaysOrShowsIsOnTheScreensList) {
+    const WayCase& c = GetParam();
     fs::path data = TempFolder("needs-" + c.name);
-    if (c.savedPoint != 0) WriteSave(data, c.savedPoint);
+    if (c.savedPoint != 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.savedPoint));
+    }
     LiveGame game(data, c.scene);
-    game.Play(ReadWalkthrough(c.walkthrough));
+    for (const Step& step : c.steps) {
+        SCOPED_TRACE(step.what);
+        std::string script;
+        ASSERT_NO_FATAL_FAILURE(step.build(game, script));
+        ASSERT_NO_FATAL_FAILURE(game.Play(script));
+    }
     Trace trace = game.ReadTrace();
 
     // The screen runs from its start to the load of the next scene.
@@ -90,13 +130,27 @@ TEST_P(NeedsCoverage, EverythingTheWalkthroughPlaysSaysOrShowsIsOnTheScreensList
     EXPECT_GT(checked, 0);
 }
 
+// Saved points: 11 the ball on the table, 21 the screwdriver in hand, 31 at
+// the ticket machine.
 INSTANTIATE_TEST_SUITE_P(
-    Walkthroughs, NeedsCoverage,
-    testing::Values(WalkCase{"TitleOfAFreshInstall", 0, "MainScreenScene", "MainScreen.txt", 0},
-                    WalkCase{"Page1", 1, "Page1Scene", "Page1.txt", 0},
-                    WalkCase{"Page2", 2, "Page2Scene", "Page2.txt", 0},
-                    WalkCase{"Page3", 3, "Page3Scene", "Page3ToTheMachine.txt", 0},
-                    WalkCase{"Page4", 4, "Page4Scene", "Page4.txt", 0}),
-    NameOf<WalkCase>);
+    Ways, NeedsCoverage,
+    testing::Values(
+        WayCase{"TitleOfAFreshInstall", 0, "MainScreenScene", 0, {Walk("MainScreen.txt")}},
+        WayCase{"TitleContinuesTheSavedPage", 0, "MainScreenScene", 21, {Walk("TitleContinue.txt")}},
+        WayCase{"TitleResetThenTheIntroductionSkipped", 0, "MainScreenScene", 21, {Walk("TitleResetAndSkip.txt")}},
+        WayCase{"Page1", 1, "Page1Scene", 0, {Walk("Page1.txt")}},
+        WayCase{"Page1CatAndBallDetours", 1, "Page1Scene", 0, {Walk("Page1Detours.txt")}},
+        WayCase{"Page1FromTheBallOnTheTable", 1, "Page1Scene", 11, {Walk("Page1FromTheTable.txt")}},
+        WayCase{"Page2", 2, "Page2Scene", 0, {Walk("Page2.txt")}},
+        WayCase{"Page2FromTheScrewdriverRoundTheWheel", 2, "Page2Scene", 21, {Walk("Page2Detours.txt")}},
+        WayCase{"Page3ToTheTram", 3, "Page3Scene", 0,
+                {Walk("Page3ToTheMachine.txt"), ANSWER_RIGHT, Walk("Page3Tram.txt")}},
+        WayCase{"Page3AWrongAnswerFirst", 3, "Page3Scene", 0,
+                {Walk("Page3ToTheMachine.txt"), ANSWER_WRONG, ANSWER_RIGHT, Walk("Page3Tram.txt")}},
+        WayCase{"Page3TheTramMissed", 3, "Page3Scene", 31,
+                {Walk("Page3MissedTram.txt"), ANSWER_RIGHT, Walk("Page3Tram.txt")}},
+        WayCase{"Page3WalksThenThePauseMenu", 3, "Page3Scene", 0, {Walk("Page3Detours.txt"), Walk("PauseMenu.txt")}},
+        WayCase{"Page4", 4, "Page4Scene", 0, {Walk("Page4.txt")}}),
+    NameOf<WayCase>);
 
 } // namespace

@@ -10,23 +10,11 @@
 #include <vector>
 
 #include "LiveGameTestSupport.h"
-#include "screens/page03/Page03Script.h"
+#include "MachineAnswers.h"
 
 namespace {
 
 using namespace livegame;
-
-// The taps that repeat the machine's signals: eye, finger, voice.
-std::string AnswerTaps(const std::vector<int>& signals) {
-    static const char* const SPOTS[] = {"UIMachineEye", "UIMachineFinger", "UIMachineVoice"};
-    std::string taps;
-    for (size_t i = 0; i < signals.size(); ++i) {
-        taps += std::string("tap ") + SPOTS[signals[i]] + "\n";
-        // The last right answer leads on to the ticket, not back to the idle.
-        if (i + 1 < signals.size()) taps += WaitState("AdrianIdle", 15);
-    }
-    return taps;
-}
 
 std::vector<int> ScreensStarted(const Trace& trace) {
     std::vector<int> screens;
@@ -48,11 +36,9 @@ TEST(Story, AFreshInstallPlaysEveryScreenInTurnAndComesBackToContinue) {
     LiveGame game(data);
     for (const char* screen : {"MainScreen.txt", "Page1.txt", "Page2.txt", "Page3ToTheMachine.txt"})
         game.Play(ReadWalkthrough(screen));
-    auto pages = game.World().FindComponents<Page03Script>(true);
-    ASSERT_EQ(pages.size(), 1u) << "page 3 is not running";
-    std::vector<int> signals = pages.front()->MachineSequence();
-    ASSERT_EQ(signals.size(), 5u);
-    game.Play(AnswerTaps(signals));
+    std::vector<int> signals;
+    ASSERT_NO_FATAL_FAILURE(ReadMachineSignals(game, signals));
+    game.Play(RightAnswerTaps(signals));
     game.Play(ReadWalkthrough("Page3Tram.txt"));
     game.Play(ReadWalkthrough("Page4.txt"));
 
