@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdint>
 #include <numbers>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,36 @@ constexpr float BOB_HEIGHT = 0.04f;  // of the figure's height, at the top of a 
 constexpr int FRAMES_A_STEP = 10;
 
 const nlohmann::json EMPTY = nlohmann::json::array();
+
+// Bounds of the whole numbers of a clip file: well past any real clip, and far
+// enough from the int range that drawing arithmetic on them cannot overflow.
+constexpr int MAX_FRAME = 1 << 16;
+constexpr int MAX_PIXELS = 1 << 14;
+constexpr int MAX_DURATION_MS = 60'000;
+
+// A number that is not a whole number in its range.
+struct BadNumber : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A whole number in [lo, hi]; a fraction, a bool or a number out of range is
+// refused, never converted.
+template <class Json>
+int WholeNumber(const Json& j, const std::string& what, int lo, int hi) {
+    bool inRange = false;
+    if (j.is_number_unsigned())
+        inRange = j.template get<uint64_t>() <= uint64_t(hi) && int64_t(j.template get<uint64_t>()) >= lo;
+    else if (j.is_number_integer()) inRange = j.template get<int64_t>() >= lo && j.template get<int64_t>() <= hi;
+    if (!inRange)
+        throw BadNumber(what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        ", got " + j.dump());
+    return int(j.template get<int64_t>());
+}
+
+template <class Json>
+int WholeNumber(const Json& object, const char* key, int fallback, int lo, int hi) {
+    return object.contains(key) ? WholeNumber(object[key], std::string("\"") + key + "\"", lo, hi) : fallback;
+}
 
 Vec2 ReadVec2(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 
@@ -77,10 +109,10 @@ bool ReadSheetFrames(const nlohmann::ordered_json& sheet, ClipDefinition& def, b
         if (f.value("rotated", false)) return fail("has a rotated frame; export without rotation");
         auto& r = f.at("frame");
         SheetFrame frame;
-        frame.x = r.at("x").get<int>();
-        frame.y = r.at("y").get<int>();
-        frame.width = r.at("w").get<int>();
-        frame.height = r.at("h").get<int>();
+        frame.x = WholeNumber(r.at("x"), "a frame's x", 0, MAX_PIXELS);
+        frame.y = WholeNumber(r.at("y"), "a frame's y", 0, MAX_PIXELS);
+        frame.width = WholeNumber(r.at("w"), "a frame's w", 0, MAX_PIXELS);
+        frame.height = WholeNumber(r.at("h"), "a frame's h", 0, MAX_PIXELS);
         nlohmann::ordered_json whole = {{"w", frame.width}, {"h", frame.height}};
         nlohmann::ordered_json placed = {{"x", 0}, {"y", 0}, {"w", frame.width}, {"h", frame.height}};
         auto& source = f.contains("sourceSize") ? f["sourceSize"] : whole;
@@ -91,7 +123,7 @@ bool ReadSheetFrames(const nlohmann::ordered_json& sheet, ClipDefinition& def, b
         frame.top = inside.at("y").get<float>() / h;
         frame.right = (inside.at("x").get<float>() + inside.at("w").get<float>()) / w;
         frame.bottom = (inside.at("y").get<float>() + inside.at("h").get<float>()) / h;
-        frame.durationMs = f.value("duration", 100);
+        frame.durationMs = WholeNumber(f, "duration", 100, 0, MAX_DURATION_MS);
         if (frame.durationMs <= 0) return fail("has a frame of duration " + std::to_string(frame.durationMs));
         def.sheetFrames.push_back(frame);
     }
@@ -104,8 +136,8 @@ bool ReadSheetFrames(const nlohmann::ordered_json& sheet, ClipDefinition& def, b
     for (auto& tag : meta.value("frameTags", nlohmann::ordered_json::array())) {
         ClipSequence seq;
         seq.name = tag.at("name").get<std::string>();
-        seq.firstFrame = tag.at("from").get<int>();
-        seq.lastFrame = tag.at("to").get<int>();
+        seq.firstFrame = WholeNumber(tag.at("from"), "tag '" + seq.name + "' \"from\"", 0, MAX_FRAME);
+        seq.lastFrame = WholeNumber(tag.at("to"), "tag '" + seq.name + "' \"to\"", 0, MAX_FRAME);
         std::string direction = tag.value("direction", std::string("forward"));
         if (direction != "forward")
             return fail("tag '" + seq.name + "' plays " + direction + "; only forward tags play");
@@ -132,6 +164,9 @@ bool ReadSheet(const std::string& folder, ClipDefinition& def, bool fpsGiven, st
     try {
         return ReadSheetFrames(nlohmann::ordered_json::parse(text), def, fpsGiven, where, why);
     } catch (const nlohmann::json::exception& e) {
+        why = where + e.what();
+        return false;
+    } catch (const BadNumber& e) {
         why = where + e.what();
         return false;
     }
@@ -162,8 +197,8 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
         for (auto& s : def.sheet.empty() ? j.at("sequences") : EMPTY) {
             ClipSequence seq;
             seq.name = s.at("name").get<std::string>();
-            seq.firstFrame = s.at("first").get<int>();
-            seq.lastFrame = s.at("last").get<int>();
+            seq.firstFrame = WholeNumber(s.at("first"), "sequence '" + seq.name + "' \"first\"", 0, MAX_FRAME);
+            seq.lastFrame = WholeNumber(s.at("last"), "sequence '" + seq.name + "' \"last\"", 0, MAX_FRAME);
             if (seq.lastFrame < seq.firstFrame) return fail("sequence '" + seq.name + "' ends before it starts");
             if (!ReadStoryboard(s, def, seq, why)) return fail(why);
             def.sequences.push_back(seq);
@@ -171,14 +206,17 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
         def.defaultSequence = j.value("default", def.sequences.empty() ? "" : def.sequences[0].name);
         if (j.contains("color")) {
             auto& c = j["color"];
+            if (!c.is_array() || c.size() < 3 || c.size() > 4) return fail("\"color\" must list 3 or 4 numbers");
             def.tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
         }
         def.label = j.value("label", std::string());
         def.atlas = j.value("atlas", std::string());
-        def.frameWidth = j.value("frameWidth", 0);
-        def.frameHeight = j.value("frameHeight", 0);
-        def.columns = std::max(1, j.value("columns", 1));
+        def.frameWidth = WholeNumber(j, "frameWidth", 0, 0, MAX_PIXELS);
+        def.frameHeight = WholeNumber(j, "frameHeight", 0, 0, MAX_PIXELS);
+        def.columns = WholeNumber(j, "columns", 1, 1, MAX_PIXELS);
     } catch (const nlohmann::json::exception& e) {
+        return fail(e.what());
+    } catch (const BadNumber& e) {
         return fail(e.what());
     }
     // Beyond a thousand frames a second a clip is a typo, and a frame step would count for ever.

@@ -287,9 +287,7 @@ void AudioManager::StopUnlessPaused(eng::AudioChannel* channel, bool pausedFlag)
 void AudioManager::Continue(eng::AudioChannel* channel, bool& pausedFlag) {
     if (!pausedFlag) return;
     pausedFlag = false;
-    // With the sound off, what the pause held ends as switching it off would have ended it.
     if (Settings().soundsEnabled) channel->Resume();
-    else channel->Stop();
 }
 
 void AudioManager::ContinueGeneralSound() { Continue(soundsChannelGeneral, mSoundGeneralIsPaused); }
