@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double FRAME_PERIOD = 1.0 / 60.0;
 constexpr float LONGEST_FRAME = 1.0f / 3.0f;  // a longer stall counts as this much game time
 constexpr float SHAKE_JOLT = 2.0f;            // g along x for one frame: 4 g², twice the shake threshold
+constexpr auto SCREENSHOT_RASTER_WAIT = std::chrono::seconds(20);  // a busy machine still makes every raster by then
 
 std::string SizeText(eng::Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
 
@@ -249,7 +250,14 @@ bool WindowHost::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     // What the window shows now, drawn again: after a present the back buffer is undefined.
+    // A photo is of the pictures themselves, so it waits (a while at most) for
+    // those whose rasters are still being made.
     m.Draw();
+    for (auto until = Clock::now() + SCREENSHOT_RASTER_WAIT; !m.painter->PicturesSettled() && Clock::now() < until;) {
+        m.window->Present();
+        SDL_Delay(5);
+        m.Draw();
+    }
     bool ok = m.window->SavePng(path, error);
     m.window->Present();
     return ok;

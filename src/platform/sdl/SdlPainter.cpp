@@ -134,6 +134,7 @@ void SdlPainter::Draw(World& world) {
     mScreen = world.ScreenSize();
     mRastersThisFrame = 0;
     mRasterMilliseconds = 0;
+    mStandInsDrawn = 0;
     TakeRasters();
     mWorldItems.clear();
     mLayers.clear();
@@ -598,7 +599,8 @@ void SdlPainter::DrawPicture(const Placement& placement, const Box& box, Color c
     Quad(placement, part, color, picture.texture, uv, picture.opaque);
 }
 
-const SdlPainter::Image* SdlPainter::StandIn(const std::string& path) const {
+const SdlPainter::Image* SdlPainter::StandIn(const std::string& path) {
+    ++mStandInsDrawn;
     const Image* other = nullptr;
     std::string prefix = path + RASTER_MARK;
     for (auto at = mImages.lower_bound(prefix); at != mImages.end() && at->first.starts_with(prefix); ++at)

@@ -59,6 +59,9 @@ public:
     // size it is drawn at (sizes step by about a fifth), again only after it
     // went undrawn for a while.
     int PictureLoads() const { return mPictureLoads; }
+    // Whether the last Draw showed every picture at its own size: none was
+    // still waiting for its raster.
+    bool PicturesSettled() const { return mStandInsDrawn == 0; }
 
 private:
     // Local pixels (y up) to screen pixels: scale, turn, then move to the origin.
@@ -154,7 +157,7 @@ private:
     std::unique_ptr<SdlRasterWorker> mWorker;  // none in the browser
     std::set<std::string> mRequested;          // rasters the worker is making
     // The largest raster there is of the picture at another size, or &mWaiting.
-    const Image* StandIn(const std::string& path) const;
+    const Image* StandIn(const std::string& path);
     // A picture over `box`, mirrored if asked; only its visible part is drawn,
     // so transparent margins cost no pixels.
     void DrawPicture(const Placement& placement, const Box& box, Color color, const Image& picture, bool mirrored);
@@ -189,6 +192,7 @@ private:
     bool mClearPending = false;  // the background, unless an opaque quad covers the screen first
     int mDrawCalls = 0, mLastDrawCalls = 0;
     int mPictureLoads = 0;
+    int mStandInsDrawn = 0;
     double mPixels = 0;
     float mLastScreens = 0;
 };
