@@ -164,6 +164,36 @@ const Case CASES[] = {
          EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"), [](json& j) { j["fps"] = "fast"; });
      },
      "type must be number"},
+    {"FrameBeyondAnyClip", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["sequences"][0]["last"] = 1e20; });
+     },
+     "\"last\" must be a whole number from 0 to 65536, got 1e+20"},
+    {"FrameFarBelowZero", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["sequences"][0]["first"] = -1e20; });
+     },
+     "\"first\" must be a whole number from 0 to 65536, got -1e+20"},
+    {"FrameThatIsAFraction", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["sequences"][0]["last"] = 1.5; });
+     },
+     "\"last\" must be a whole number from 0 to 65536, got 1.5"},
+    {"AtlasFrameWiderThanAnyPicture", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["frameWidth"] = 2147483647; });
+     },
+     "\"frameWidth\" must be a whole number from 0 to 16384, got 2147483647"},
+    {"ColourOfTwoNumbers", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["color"] = {0.5, 0.5}; });
+     },
+     "\"color\" must list 3 or 4 numbers"},
     {"PictureOutsideTheAssets", Mode::Play, "Page1Scene",
      [](const fs::path& p) {
          EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "../../x"); });

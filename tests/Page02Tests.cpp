@@ -204,6 +204,46 @@ TEST(Page02PlaceA, EachReturnSaysTheOtherLineUntilTheGateIsOpen) {
     for (auto& term : Terms(game.Lines(opened))) EXPECT_NE(term.rfind("page_02_B_0", 0), 0u) << term;
 }
 
+// ---- Standing at A ----
+
+// Whatever he holds, Adrian's idle at A is a pass of fifty frames (two
+// seconds), not a still that the loop restarts every frame.
+struct IdleCase {
+    std::string name;
+    int savedPoint;
+    std::string steps;  // ending with Adrian back at A
+    std::string idle;
+};
+
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+
+class Page02IdleAtA : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(Page02IdleAtA, TakesTwoSecondsAPass) {
+    const IdleCase& c = GetParam();
+    fs::path data = TempFolder("p2-idle-" + c.name);
+    if (c.savedPoint != 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.savedPoint));
+    }
+    Page2Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(IDLE + "wait 2.5\n" + c.steps));
+    double back = game.Time();
+    ASSERT_EQ(game.Sequence("Panel4GAF"), c.idle);
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 3\n"));
+    auto passes = game.ReadTrace().All("clip", [&](const json& r) {
+        return Field(r, "object") == "Panel4GAF" && Field(r, "event") == "started" && TimeOf(r) > back + 1e-6;
+    });
+    EXPECT_GE(passes.size(), 1u);
+    EXPECT_LE(passes.size(), 2u) << "in 3 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, Page02IdleAtA,
+    testing::Values(IdleCase{"EmptyHanded", 0, Tap("UIAndrianB") + Tap("UIAndrianA"), "A_Idle_Left"},
+                    IdleCase{"WithTheBroom", 0, Tap("UIAndrianD") + Tap("UIPanel5") + Tap("UIAndrianA"), "A_Idle_Broom"},
+                    IdleCase{"WithTheScrewdriver", 21, Tap("UIAndrianD") + Tap("UIAndrianA"), "A_Idle_Screwdriver"}),
+    NameOf<IdleCase>);
+
 // ---- The door at B ----
 
 TEST(Page02DoorB, TheDoorOpensBeforeHeArrivesAndTheNeighbourTalksUntilHeLeaves) {
