@@ -192,7 +192,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartAndTheFileKeepsTheSaveKeys) {
     json file = SettingsFile(mData);
     EXPECT_EQ(file["save"], save);
     EXPECT_EQ(file["mine"], json({1, 2, 3}));
-    EXPECT_EQ(file["player"], json({{"soundsEnabled", false}, {"musicVolume", 0.75}, {"language", "Spanish"}}));
+    EXPECT_EQ(file["player"], json({{"soundsEnabled", false}, {"musicVolume", 0.75}, {"hints", true}, {"language", "Spanish"}}));
     EXPECT_EQ(livegame::SavedPoint(mData), 21) << "the save still opens with the file's own cipher settings";
 }
 

@@ -16,6 +16,7 @@ void GameManagerScript::Initialize() {
     PlayerSettingsVO settings = PlayerSettings::Read(eng::DataFolder::Path()).settings;
     mPlayerData->general.soundsEnabled = settings.soundsEnabled;
     mPlayerData->general.musicVolume = settings.musicVolume;
+    mPlayerData->general.hintsEnabled = settings.hints;
     mKeptLanguage = settings.language;
     LoadData();
     eng::World::Current().SetNeverSleep(true);
@@ -42,6 +43,7 @@ void GameManagerScript::SavePlayerSettings() {
     PlayerSettingsVO settings;
     settings.soundsEnabled = g.soundsEnabled;
     settings.musicVolume = g.musicVolume;
+    settings.hints = g.hintsEnabled;
     // A language given for one run is not kept; until one is, the one shown is.
     const std::vector<std::string> bundled = eng::Localization::Languages(eng::Localization::Folder());
     bool kept = std::find(bundled.begin(), bundled.end(), mKeptLanguage) != bundled.end();
@@ -50,5 +52,6 @@ void GameManagerScript::SavePlayerSettings() {
     eng::Trace::Emit("settings", {{"ok", written},
                                   {"soundsEnabled", settings.soundsEnabled},
                                   {"musicVolume", settings.musicVolume},
+                                  {"hints", settings.hints},
                                   {"language", settings.language}});
 }

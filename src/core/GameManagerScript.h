@@ -24,7 +24,7 @@ public:
     void Initialize();
     void LoadData();
     void SaveData();
-    // Writes the player's sound, music and language choices to the settings file.
+    // Writes the player's sound, music, hints and language choices to the settings file.
     void SavePlayerSettings();
     // The language the player chose in the pause panel, kept from now on.
     void KeepLanguage(const std::string& language) { mKeptLanguage = language; }

@@ -25,6 +25,8 @@ public:
     float musicVolume = 1.0f;
     float soundsVolume = 1.0f;
     bool soundsEnabled = true;
+    // The glow over a page's hot spots for a player who is stuck.
+    bool hintsEnabled = true;
     // Entry screen × 40 + milestone id: that milestone was reached in this run.
     std::vector<bool> firstTimeFlowEncounterMark;
 };

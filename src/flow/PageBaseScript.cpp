@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsUtils.h"
 #include "core/AppConfigurationScript.h"
 #include "core/Constants.h"
+#include "core/EventManagerScript.h"
 #include "core/GameManagerScript.h"
 #include "flow/ScreensManager.h"
 #include "platform/Log.h"
@@ -14,6 +15,10 @@ bool StartsWith(const std::string& name, const char* prefix) {
     return name.size() >= 2 && name.compare(0, 2, prefix) == 0;
 }
 float Clock() { return float(eng::World::Current().Time()); }
+
+void Announce(const std::string& event, PageBaseScript* page) {
+    if (EventManagerScript* events = EventManagerScript::Instance()) events->TriggerEvent(event, page);
+}
 } // namespace
 
 bool PageBaseScript::IsHotSpotName(const std::string& name) { return StartsWith(name, "UI"); }
@@ -40,6 +45,20 @@ void PageBaseScript::InitBaseScript() {
     }
 }
 
+std::vector<eng::SceneObject*> PageBaseScript::HotSpotsTakingTaps() const {
+    std::vector<eng::SceneObject*> spots;
+    eng::SceneObject* canvas = FindCanvas();
+    if (!canvas || !canvas->ActiveInHierarchy()) return spots;
+    for (auto* child : canvas->Children()) {
+        if (!IsHotSpotName(child->Name()) || !child->ActiveInHierarchy()) continue;
+        auto* image = child->GetComponent<eng::UiImage>();
+        if (image && image->Enabled() && image->mReceivesTaps) spots.push_back(child);
+    }
+    return spots;
+}
+
+void PageBaseScript::AnnounceProgress() { Announce(EVENT__PAGE_MOVED_ON, this); }
+
 void PageBaseScript::StartCommon() { StartRoutine(WaitUntilAllGAFAreInitialized()); }
 
 eng::Routine PageBaseScript::WaitUntilAllGAFAreInitialized() {
@@ -64,6 +83,7 @@ void PageBaseScript::StartScreen(SpeechBoxManager* speechBox1, SpeechBoxManager*
     if (mSpeechBox2Manager) mSpeechBox2Manager->Initialize();
     mSectionStartTime = Clock();
     AnalyticsUtils::Instance()->SendScreenEvent(PageName());
+    AnnounceProgress();
     OnStartScreen();
 }
 
@@ -106,9 +126,11 @@ void PageBaseScript::ActionCallback(const eng::PointerEvent& event) {
     if (pressed->Name() == "BackgroundImage") {
         eng::Log::Message("Bad UI click");
         if (manager) manager->ShowBadUIClick(position);
+        Announce(EVENT__PAGE_TAP_MISSED, this);
         return;
     }
     eng::Ref<PageBaseScript> self(this);
+    AnnounceProgress();
     OnUIPress(pressed);
     if (self && manager) manager->ShowGoodIClick({position.x, position.y, 0});
 }

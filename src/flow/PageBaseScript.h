@@ -1,7 +1,9 @@
 #pragma once
 // The base of every screen: registration with the screen flow manager, the
 // start with the overlay's speech boxes, tap routing, hot spots switched off
-// during animations, checkpoints, milestones and the finish request.
+// during animations, checkpoints, milestones and the finish request. It tells
+// the event bus when a tap hits nothing and when the page moves on, so the
+// overlay can help a player who is stuck.
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -36,6 +38,12 @@ public:
     // (saveGame, nextScreen, keepBackgroundMusic, showLoadingIcon)
     eng::Signal<bool, int, bool, bool> on_screen_finish;
 
+    // Raised on the event bus with the page (PageBaseScript*) as payload: a
+    // tap on the background, and progress (the start, a tap on a hot spot,
+    // a change of state).
+    static inline const std::string EVENT__PAGE_TAP_MISSED = "event_pageTapMissed";
+    static inline const std::string EVENT__PAGE_MOVED_ON = "event_pageMovedOn";
+
     void InitBaseScript();
     virtual void StartCommon();
     void StartScreen(SpeechBoxManager* speechBox1, SpeechBoxManager* speechBox2, int pageSavedSection);
@@ -61,6 +69,10 @@ public:
     virtual void OnUIPress(eng::SceneObject* UIObject) { (void)UIObject; }
     // The name of the page's current state, for the debug overlay.
     virtual std::string CurrentStateName() const { return {}; }
+
+    // The hot spots a tap reaches now: the canvas's active hot spots whose
+    // images take taps, in the canvas's order.
+    std::vector<eng::SceneObject*> HotSpotsTakingTaps() const;
 
     // A page's handlers of a clip's events, held weakly: they fall silent once
     // the page is gone. A stopped-playing handler does not hear the stop that
@@ -105,6 +117,9 @@ public:
     // Page 1 and the framework's tests may reach these.
     static bool IsHotSpotName(const std::string& name);
     static bool IsDecorationName(const std::string& name);
+
+protected:
+    void AnnounceProgress();
 
 private:
     eng::Routine WaitUntilAllGAFAreInitialized();

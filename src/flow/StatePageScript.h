@@ -2,8 +2,8 @@
 // A screen that is one state machine over its SCREEN_STATE enumeration. The
 // shell is the same on every screen: a change to the current state is
 // ignored, a change is logged, the page's entry actions run, then the new
-// state is stored; an entry that redirects stores the requested state first
-// and hands over to its target.
+// state is stored and announced as progress; an entry that redirects stores
+// the requested state first and hands over to its target.
 //
 // A screen describes its states in one struct:
 //   struct Page04States {
@@ -38,6 +38,7 @@ protected:
         if (newState == mState) return;
         eng::Log::Message(std::string("Screen state from: ") + StateName(mState) + " to: " + StateName(newState));
         if (EnterState(newState)) mState = newState;
+        AnnounceProgress();
     }
 
     // The entry actions of `newState`: true when the shell is to store it,

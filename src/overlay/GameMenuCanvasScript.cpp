@@ -11,6 +11,7 @@
 #include "core/GameManagerScript.h"
 #include "core/GeneralUtilsScript.h"
 #include "flow/ScreensManager.h"
+#include "overlay/HintScript.h"
 #include "platform/Fields.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -42,6 +43,10 @@ void GameMenuCanvasScript::Bind(eng::Fields& f) {
     f.Method("OnUIMusicDownButtonClick", [this] { OnUIMusicDownButtonClick(); });
     f.Method("OnUIMusicUpButtonClick", [this] { OnUIMusicUpButtonClick(); });
     f.Method("OnUILanguageButtonClick", [this] { OnUILanguageButtonClick(); });
+    f.Component("mHintsButtonLabel", mHintsButtonLabel);
+    f.Method("OnUIHintsButtonClick", [this] { OnUIHintsButtonClick(); });
+    f.Component("mHintGlow", mHintGlow);
+    f.Component("mHintGlowRing", mHintGlowRing);
 }
 
 void GameMenuCanvasScript::OnCreate() { Owner()->KeepAcrossLoads(); }
@@ -56,6 +61,7 @@ void GameMenuCanvasScript::Initialize() {
     mSpeechBox1->HideSpeech();
     mSpeechBox2->HideSpeech();
     PauseButtonEnabled(false);
+    Owner()->AddComponent<HintScript>()->Prepare(*mHintGlow, *mHintGlowRing);
     ShowSettings();
 }
 
@@ -141,10 +147,20 @@ void GameMenuCanvasScript::OnUILanguageButtonClick() {
     GameManagerScript::Instance()->SavePlayerSettings();
 }
 
+void GameMenuCanvasScript::OnUIHintsButtonClick() {
+    General& general = Progress();
+    general.hintsEnabled = !general.hintsEnabled;
+    AudioManager::Instance()->PlayGeneralSound(AudioManager::Sound_general_ButtonClick, false);
+    eng::Log::Message(std::string("Hints: ") + (general.hintsEnabled ? "on" : "off"));
+    ShowSettings();
+    GameManagerScript::Instance()->SavePlayerSettings();
+}
+
 // The panel's labels name the current choices.
 void GameMenuCanvasScript::ShowSettings() {
     const General& general = Progress();
     mSoundButtonLabel->SetTerm(general.soundsEnabled ? TERM__SOUND_ON : TERM__SOUND_OFF);
+    mHintsButtonLabel->SetTerm(general.hintsEnabled ? TERM__HINTS_ON : TERM__HINTS_OFF);
     auto nearest = std::min_element(MUSIC__VOLUME_STEPS.begin(), MUSIC__VOLUME_STEPS.end(), [&](float a, float b) {
         return std::fabs(a - general.musicVolume) < std::fabs(b - general.musicVolume);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The in-game overlay: the pause button and panel, the back key, the good
-// and bad click markers, and the two speech boxes every screen borrows.
+// and bad click markers, the hints over a page's hot spots, and the two
+// speech boxes every screen borrows.
 #include <array>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
     SpeechBoxManager* mSpeechBox2 = nullptr;
     eng::TextLabel* mSoundButtonLabel = nullptr;
     eng::TextLabel* mMusicLevelLabel = nullptr;
+    eng::TextLabel* mHintsButtonLabel = nullptr;
+    // The hint's glow over one hot spot: a tint with a ring at its middle.
+    eng::UiImage* mHintGlow = nullptr;
+    eng::UiImage* mHintGlowRing = nullptr;
 
     void Bind(eng::Fields& f) override;
     void OnCreate() override;
@@ -39,6 +44,7 @@ public:
     void OnUIMusicDownButtonClick();
     void OnUIMusicUpButtonClick();
     void OnUILanguageButtonClick();
+    void OnUIHintsButtonClick();
     void OnAppIsPaused(bool pause);
     void PauseButtonEnabled(bool bEnable);
     void ShowBadClickUI(eng::Vec2 location);
@@ -49,6 +55,8 @@ public:
     // Followed by the step's index: "ui_music_0" (off) … "ui_music_4" (full).
     static inline const std::string TERM__MUSIC_LEVEL = "ui_music_";
     static inline const std::string TERM__LANGUAGE_BUTTON = "ui_language_button";
+    static inline const std::string TERM__HINTS_ON = "ui_hints_on";
+    static inline const std::string TERM__HINTS_OFF = "ui_hints_off";
     // Off, then a few steps up to full.
     static constexpr std::array<float, 5> MUSIC__VOLUME_STEPS = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 

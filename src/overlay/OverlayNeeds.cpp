@@ -8,7 +8,8 @@ AssetNeeds GameMenuCanvasScript::Needs() {
     AssetNeeds needs;
     needs.owner = "GameMenuCanvas";
     needs.isTemplate = true;
-    needs.terms = {"ui_paused", "ui_continue", "ui_main_menu", TERM__SOUND_ON, TERM__SOUND_OFF, TERM__LANGUAGE_BUTTON};
+    needs.terms = {"ui_paused", "ui_continue", "ui_main_menu", TERM__SOUND_ON, TERM__SOUND_OFF, TERM__LANGUAGE_BUTTON,
+                   TERM__HINTS_ON, TERM__HINTS_OFF};
     for (size_t step = 0; step < MUSIC__VOLUME_STEPS.size(); ++step)
         needs.terms.push_back(TERM__MUSIC_LEVEL + std::to_string(step));
     needs.sounds = {AudioManager::Sound_general_ButtonClick, AudioManager::Sound_general_BadUIClick};

@@ -117,6 +117,7 @@ PlayerSettingsRead PlayerSettings::Read(const std::filesystem::path& dataFolder)
     SectionReader player(*root, "player", read.playerProblems);
     player.Bool("soundsEnabled", s.soundsEnabled);
     player.Fraction("musicVolume", s.musicVolume);
+    player.Bool("hints", s.hints);
     player.Text("language", s.language);
     SectionReader window(*root, "window", read.windowProblems);
     window.Side("width", s.window.width);
@@ -130,6 +131,7 @@ bool PlayerSettings::WritePlayer(const std::filesystem::path& dataFolder, const 
     player["soundsEnabled"] = settings.soundsEnabled;
     // Two decimals: the panel's steps, without a float's tail of digits.
     player["musicVolume"] = std::round(double(settings.musicVolume) * 100.0) / 100.0;
+    player["hints"] = settings.hints;
     player["language"] = settings.language;
     return WriteSection(dataFolder, "player", player);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player's choices, kept in "settings.json" in the data folder beside the
 // save cipher settings:
-//     { "player": { "soundsEnabled": true, "musicVolume": 1.0, "language": "English" },
+//     { "player": { "soundsEnabled": true, "musicVolume": 1.0, "hints": true, "language": "English" },
 //       "window": { "width": 1280, "height": 720, "fullscreen": false },
 //       "save": { ... } }
 // Writing replaces only its own object and keeps every other key as it was;
@@ -23,6 +23,8 @@ struct PlayerSettingsVO {
     // Empty until a language has been kept: the first start picks one.
     std::string language;
     WindowSettingsVO window;
+    // The glow over a page's hot spots for a player who is stuck.
+    bool hints = true;
 };
 
 // What a read found: the settings, every unusable value at its default, and

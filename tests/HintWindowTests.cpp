@@ -1,0 +1,242 @@
+// The hint's glow in the real window under a virtual display: page 1's
+// sleeping cat, photographed before three missed taps, at the glow's
+// brightest and after it, is tinted over its hot spot's rectangle only while
+// the hint shows.
+#include <gtest/gtest.h>
+
+#ifdef ADRIAN_HAVE_SDL
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TempFolders.h"
+#include "overlay/HintScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path ASSETS = ADRIAN_ASSETS;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// `over` drawn with `alpha` on `under`.
+Rgb Blend(Rgb under, Rgb over, float alpha) {
+    auto mix = [alpha](int u, int o) { return int(std::lround(u * (1 - alpha) + o * alpha)); };
+    return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b)};
+}
+
+// A screenshot, rows from the top.
+struct Photo {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    static bool Load(const fs::path& path, Photo& out) {
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        if (!loaded) return false;
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        if (!surface) return false;
+        out.width = surface->w;
+        out.height = surface->h;
+        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+        for (int y = 0; y < out.height; ++y)
+            std::memcpy(&out.rgb[size_t(y) * size_t(out.width) * 3],
+                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch), size_t(out.width) * 3);
+        SDL_FreeSurface(surface);
+        return true;
+    }
+
+    // A point of the 1920 × 1080 reference screen, origin bottom left.
+    Rgb AtReference(float x, float y) const {
+        int px = std::clamp(int(x * float(width) / 1920.0f), 0, width - 1);
+        int py = std::clamp(height - 1 - int(y * float(height) / 1080.0f), 0, height - 1);
+        const uint8_t* p = &rgb[(size_t(py) * size_t(width) + size_t(px)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+nlohmann::json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The first object named `name` at or under `object`.
+const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
+    if (object.value("name", "") == name) return &object;
+    auto children = object.find("children");
+    if (children == object.end()) return nullptr;
+    for (auto& child : *children)
+        if (const nlohmann::json* found = FindNamed(child, name)) return found;
+    return nullptr;
+}
+
+const nlohmann::json* ImageOf(const nlohmann::json& object) {
+    auto components = object.find("components");
+    if (components == object.end()) return nullptr;
+    for (auto& c : *components)
+        if (c.value("type", "") == "UiImage") return &c;
+    return nullptr;
+}
+
+// A rectangle of the reference screen.
+struct Box {
+    float x0, y0, x1, y1;
+    bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    Box Grown(float by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+};
+
+// The hot spot's rectangle as page 1's scene places it: anchored at the
+// middle of the full-screen canvas.
+Box SpotBox(const std::string& spot) {
+    nlohmann::json scene = ReadJson(ASSETS / "scenes" / "Page1Scene.json");
+    for (auto& root : scene["objects"])
+        if (const nlohmann::json* found = FindNamed(root, spot)) {
+            const nlohmann::json& rect = (*found)["rect"];
+            float x = 960 + rect["position"][0].get<float>(), y = 540 + rect["position"][1].get<float>();
+            float w = rect["size"][0].get<float>(), h = rect["size"][1].get<float>();
+            return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+        }
+    ADD_FAILURE() << "Page1Scene has no " << spot;
+    return {};
+}
+
+// The glow's tint as the overlay's template colours it.
+Rgb TintColour() {
+    nlohmann::json overlay = ReadJson(ASSETS / "templates" / "GameMenuCanvas.json");
+    const nlohmann::json* glow = FindNamed(overlay["object"], "HintGlow");
+    const nlohmann::json* image = glow ? ImageOf(*glow) : nullptr;
+    if (!image) {
+        ADD_FAILURE() << "the overlay has no HintGlow image";
+        return {};
+    }
+    const nlohmann::json& c = (*image)["color"];
+    return {int(std::lround(c[0].get<float>() * 255)), int(std::lround(c[1].get<float>() * 255)),
+            int(std::lround(c[2].get<float>() * 255))};
+}
+
+std::string Quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The windowed game on a virtual display: Xvfb where there is one, else SDL's offscreen video.
+int RunWindowed(const std::vector<std::string>& arguments, const fs::path& work, std::string& errors) {
+    bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    std::string command = xvfb ? "xvfb-run -a -s '-screen 0 1920x1080x24' " : "SDL_VIDEODRIVER=offscreen ";
+    command += Quoted(ADRIAN_BINARY);
+    for (auto& a : arguments) command += " " + Quoted(a);
+    command += " 2>" + Quoted((work / "stderr.txt").string());
+    int status = -1;
+    // Two xvfb-runs starting together may pick the same display; the loser retries.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int raw = std::system(command.c_str());
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(work / "stderr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        errors = text.str();
+        if (errors.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return status;
+}
+
+// The share of the points of `box` (a grid, every 6 units) outside `skip` for which `holds`.
+double Share(const Box& box, const Box& skip, const std::function<bool(float, float)>& holds) {
+    int yes = 0, all = 0;
+    for (float y = box.y0; y <= box.y1; y += 6)
+        for (float x = box.x0; x <= box.x1; x += 6) {
+            if (skip.Contains(x, y)) continue;
+            ++all;
+            yes += holds(x, y);
+        }
+    return all ? double(yes) / all : 0;
+}
+
+TEST(HintWindow, TheGlowTintsTheSleepingCatsSpotWhileTheHintShowsAndNothingElse) {
+    IMG_Init(IMG_INIT_PNG);
+    fs::path work = TempFolder("hint-window");
+    std::ofstream script(work / "script.txt");
+    script << "wait-log to:\\sStartIdle$ 15\n"
+           << "screenshot " << (work / "before.png").string() << "\n"
+           << "tap BackgroundImage\ntap BackgroundImage\ntap BackgroundImage\n"
+           // The tint has faded in and holds.
+           << "wait " << HintScript::FADE_IN + HintScript::HOLD / 2 << "\n"
+           << "screenshot " << (work / "during.png").string() << "\n"
+           << "wait 1.5\n"
+           << "screenshot " << (work / "after.png").string() << "\nquit\n";
+    script.close();
+    std::string errors;
+    int status = RunWindowed({"--scene", "Page1Scene", "--window", "1280x720", "--data-dir", (work / "data").string(),
+                              "--script", (work / "script.txt").string(), "--trace", (work / "trace.jsonl").string()},
+                             work, errors);
+    ASSERT_EQ(status, 0) << errors;
+    Photo before, during, after;
+    ASSERT_TRUE(Photo::Load(work / "before.png", before)) << IMG_GetError();
+    ASSERT_TRUE(Photo::Load(work / "during.png", during)) << IMG_GetError();
+    ASSERT_TRUE(Photo::Load(work / "after.png", after)) << IMG_GetError();
+
+    std::vector<std::string> spots;
+    std::ifstream trace(work / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        if (record.is_object() && record.value("type", "") == "hint")
+            for (auto& spot : record["spots"]) spots.push_back(spot.get<std::string>());
+    }
+    ASSERT_EQ(spots, std::vector<std::string>{"UICatA"}) << "the sleeping cat's spot alone takes a tap";
+
+    Box spot = SpotBox("UICatA");
+    // Points off the rectangle's edges, and the ring at its middle, are not looked at.
+    Box inside = spot.Grown(-4);
+    float ring = std::clamp(std::min(spot.x1 - spot.x0, spot.y1 - spot.y0) * HintScript::RING_SHARE,
+                            HintScript::RING_MIN, HintScript::RING_MAX);
+    float cx = (spot.x0 + spot.x1) / 2, cy = (spot.y0 + spot.y1) / 2;
+    Box ringBox = Box{cx - ring / 2, cy - ring / 2, cx + ring / 2, cy + ring / 2}.Grown(4);
+    Rgb tint = TintColour();
+
+    EXPECT_GT(Share(inside, ringBox,
+                    [&](float x, float y) {
+                        return Near(during.AtReference(x, y), Blend(before.AtReference(x, y), tint, HintScript::TINT_ALPHA),
+                                    10);
+                    }),
+              0.8)
+        << "the spot is not tinted while the hint shows";
+    EXPECT_GT(Share(inside, ringBox,
+                    [&](float x, float y) { return !Near(during.AtReference(x, y), before.AtReference(x, y), 12); }),
+              0.8)
+        << "the tint does not show";
+    EXPECT_GT(Share(inside, ringBox,
+                    [&](float x, float y) { return Near(after.AtReference(x, y), before.AtReference(x, y), 10); }),
+              0.9)
+        << "the glow is still there after the hint";
+    // Around the rectangle the page looks as it did.
+    EXPECT_GT(Share(spot.Grown(40), spot.Grown(10),
+                    [&](float x, float y) { return Near(during.AtReference(x, y), before.AtReference(x, y), 10); }),
+              0.9)
+        << "the glow spills over the spot's rectangle";
+}
+
+} // namespace
+
+#endif
