@@ -4,6 +4,7 @@
 // a saved page that cannot be shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/App.h"
 #include "platform/Audio.h"
 #include "platform/Localization.h"
+#include "platform/PointerRouter.h"
 #include "platform/Ui.h"
 #include "presentation/SpeechBoxManager.h"
 
@@ -35,19 +37,25 @@ fs::path TitleOnlyAssets() {
     return assets;
 }
 
-// Plays `script` headless on `assets` with the save in `data`.
-Trace PlayOn(const fs::path& assets, const fs::path& data, const std::string& script) {
+// Plays `script` headless on `assets` with the save in `data`, with any
+// further command-line options.
+Trace PlayOn(const fs::path& assets, const fs::path& data, const std::string& script,
+             const std::vector<std::string>& options = {}) {
     fs::path work = TempFolder("run");
     std::ofstream(work / "script.txt") << script;
     std::vector<std::string> args{"adrian",     "--headless",   "--script", (work / "script.txt").string(),
                                   "--trace",    (work / "trace.jsonl").string(),
                                   "--data-dir", data.string(),  "--assets", assets.string(),
                                   "--seed",     "1"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     EXPECT_EQ(RunApp(int(argv.size()), argv.data()), 0);
     return Trace::Read(work / "trace.jsonl");
 }
+
+// The page picker is kept for developers: these games start as after F1.
+void DeveloperView(LiveGame& game) { game.World().SetDeveloperView(true); }
 
 // ---- The real binary, end to end ----
 
@@ -405,6 +413,7 @@ TEST(MainScreen, ASecondSkipIsIgnored) {
 TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnceItDoes) {
     fs::path data = TempFolder("menu-early");
     LiveGame game(data);
+    DeveloperView(game);
     // Page 1, then back to the title; its scene is loaded but its page has
     // not registered yet when the panel's main-menu button is pressed again.
     ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage1\nwait 4\nback\ntap MainMenuButton\n"
@@ -421,6 +430,7 @@ TEST(MainScreen, TheMainMenuButtonBeforeTheTitlesPageRegistersStartsTheTitleOnce
 TEST(MainScreen, LeavingDuringTheLogosNeverCallsBackIntoTheGoneTitleScreen) {
     fs::path data = TempFolder("leave");
     LiveGame game(data);
+    DeveloperView(game);
     ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\ntap DevPage4\nwait 10\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowIdle"), 0);
@@ -431,6 +441,7 @@ TEST(MainScreen, ThePagePickerOpensInAnyStateAndLeavesTheSavedPositionAlone) {
     fs::path data = TempFolder("picker");
     ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
     LiveGame game(data);
+    DeveloperView(game);
     EXPECT_FALSE(game.Active("DevMenuCanvas"));
     // During the logos.
     ASSERT_NO_FATAL_FAILURE(game.Play("wait 1\ntap DTDevMenuButton\n"));
@@ -443,6 +454,139 @@ TEST(MainScreen, ThePagePickerOpensInAnyStateAndLeavesTheSavedPositionAlone) {
     auto started = trace.All("screen", [](const json& r) { return r["index"] == 4; });
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0]["section"], 0);
+}
+
+// A player never meets the picker: a tap where it sits reaches what lies under
+// it (the black of the logos, later nothing at all). With --developer
+// it opens the page menu, and an entry leaves for its page.
+struct PickerCase {
+    const char* name;
+    bool developer;
+    double at;
+    const char* hit;  // null: nothing takes the tap
+};
+
+class MainScreenPicker : public testing::TestWithParam<PickerCase> {};
+
+TEST_P(MainScreenPicker, OnlyTheDeveloperViewShowsThePageMenu) {
+    const PickerCase& row = GetParam();
+    fs::path data = TempFolder("picker-view");
+    std::vector<std::string> options;
+    if (row.developer) options.push_back("--developer");
+    std::string script = "wait " + std::to_string(row.at) + "\ntap DTDevMenuButton\nwait 0.1\n";
+    if (row.developer) script += "tap DevPage2\nwait-log Page\\schanged\\sfrom:\\s0\\sto:\\s2 3\n";
+    Trace trace = PlayOn(ADRIAN_ASSETS, data, script, options);
+
+    auto taps = trace.All("tap");
+    ASSERT_FALSE(taps.empty());
+    EXPECT_EQ(taps[0]["hit"], row.hit ? json(row.hit) : json(nullptr));
+    if (row.developer) {
+        ExpectPageRequested(trace, 2);
+    } else {
+        EXPECT_EQ(trace.LogCount("Page changed from: 0"), 0);
+        EXPECT_EQ(trace.LogCount("UI Click: DTDevMenuButton"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, MainScreenPicker,
+    testing::Values(PickerCase{"PlayerDuringTheLogos", false, 1.0, "BlackLogosOverlay"},
+                    PickerCase{"PlayerAtThePlayButton", false, 10.0, nullptr},
+                    PickerCase{"DeveloperDuringTheLogos", true, 1.0, "DTDevMenuButton"},
+                    PickerCase{"DeveloperAtThePlayButton", true, 10.0, "DTDevMenuButton"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The taps a random player or the F1 outlines know of follow the view: the
+// picker is among them only while the developer view is on.
+TEST(MainScreen, ThePickerTakesTapsOnlyWhileTheDeveloperViewIsOn) {
+    fs::path data = TempFolder("picker-receivers");
+    LiveGame game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(WAIT_IDLE));
+    auto offersPicker = [&game] {
+        for (eng::UiImage* image : eng::TapReceivers(game.World()))
+            if (image->Owner()->Name() == "DTDevMenuButton") return true;
+        return false;
+    };
+    EXPECT_FALSE(offersPicker());
+    DeveloperView(game);
+    EXPECT_TRUE(offersPicker());
+    game.World().SetDeveloperView(false);
+    EXPECT_FALSE(offersPicker());
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap DTDevMenuButton\nwait 0.1\n"));
+    EXPECT_FALSE(game.Active("DevMenuCanvas"));
+}
+
+// ---- The logos and the broken glass ----
+
+// Each studio's name is part of its logo: through the whole 9 s the lettering
+// is exactly as opaque as the picture it sits on.
+TEST(MainScreen, EachLogoAndItsNameFadeTogether) {
+    fs::path data = TempFolder("logos");
+    LiveGame game(data);
+    eng::Ref<eng::UiImage> tarvel = game.Get<eng::UiImage>("TarvelLogo");
+    eng::Ref<eng::TextLabel> tarvelName = game.Get<eng::TextLabel>("TarvelLogoLettering");
+    eng::Ref<eng::UiImage> quibrone = game.Get<eng::UiImage>("QuibroneLogo");
+    eng::Ref<eng::TextLabel> quibroneName = game.Get<eng::TextLabel>("QuibroneLogoLettering");
+    ASSERT_TRUE(tarvel && tarvelName && quibrone && quibroneName);
+    float tarvelPeak = 0, quibronePeak = 0;
+    while (game.Time() < 9.5) {
+        ASSERT_NO_FATAL_FAILURE(game.Frame());
+        ASSERT_TRUE(tarvel && tarvelName && quibrone && quibroneName);
+        EXPECT_NEAR(tarvelName->GetColor().a, tarvel->GetColor().a, 1e-5) << "at " << game.Time();
+        EXPECT_NEAR(quibroneName->GetColor().a, quibrone->GetColor().a, 1e-5) << "at " << game.Time();
+        // One logo at a time.
+        EXPECT_TRUE(tarvel->GetColor().a == 0 || quibrone->GetColor().a == 0) << "at " << game.Time();
+        tarvelPeak = std::max(tarvelPeak, tarvel->GetColor().a);
+        quibronePeak = std::max(quibronePeak, quibrone->GetColor().a);
+    }
+    EXPECT_FLOAT_EQ(tarvelPeak, 1.0f);
+    EXPECT_FLOAT_EQ(quibronePeak, 1.0f);
+    EXPECT_FLOAT_EQ(tarvelName->GetColor().a, 0.0f);
+    EXPECT_FLOAT_EQ(quibroneName->GetColor().a, 0.0f);
+}
+
+// The glass bursts out with the title logo, falls and fades while it plays,
+// and is gone by the time the title lines change; the states keep their times.
+TEST(MainScreen, TheBrokenGlassFallsAndFadesWhileTheLogoPlays) {
+    fs::path data = TempFolder("glass");
+    LiveGame game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(WAIT_IDLE));
+    eng::SceneObject* shards = game.Object("TitleShards");
+    ASSERT_TRUE(shards);
+    EXPECT_FALSE(shards->ActiveSelf()) << "glass before the window breaks";
+    std::vector<std::string> names;
+    std::vector<eng::Vec3> starts;
+    for (eng::SceneObject* shard : shards->Children()) {
+        names.push_back(shard->Name());
+        starts.push_back(shard->LocalPosition());
+    }
+    ASSERT_FALSE(names.empty());
+
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap GoGameButton\nwait-log to:\\sRemoveLogo 5\n"));
+    EXPECT_TRUE(game.Active("TitleShards"));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_NEAR(game.Position(names[i]).y, starts[i].y, 0.05) << names[i];
+        EXPECT_NEAR(game.Get<eng::SpriteImage>(names[i])->GetColor().a, 1.0f, 0.05f) << names[i];
+    }
+    double removed = game.Time();
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(removed + 0.76));
+    std::vector<float> halfway;
+    for (size_t i = 0; i < names.size(); ++i) {
+        halfway.push_back(game.Position(names[i]).y);
+        EXPECT_LT(halfway[i], starts[i].y - 0.3) << names[i] << " hangs in the air";
+        float alpha = game.Get<eng::SpriteImage>(names[i])->GetColor().a;
+        EXPECT_GT(alpha, 0.1f) << names[i];
+        EXPECT_LT(alpha, 0.95f) << names[i];
+    }
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait-log to:\\sShowTitle 3\nwait 0.1\n"));
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Faster and faster: the second half of the fall is the longer one.
+        EXPECT_GT(halfway[i] - game.Position(names[i]).y, starts[i].y - halfway[i]) << names[i];
+        EXPECT_FLOAT_EQ(game.Get<eng::SpriteImage>(names[i])->GetColor().a, 0.0f) << names[i];
+    }
+    Trace trace = game.ReadTrace();
+    // The logo keeps its length: from the first of its 38 frames to the last, at 25 a second.
+    EXPECT_NEAR(StateTime(trace, "ShowTitle") - StateTime(trace, "RemoveLogo"), 37.0 / 25.0, 2 * FRAME);
 }
 
 } // namespace

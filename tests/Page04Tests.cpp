@@ -15,13 +15,15 @@ namespace {
 
 using namespace livegame;
 
-// From the title screen's page picker into page 4.
+// From the title screen's page picker into page 4; the picker takes taps only
+// in the developer view, which these games start in.
 const char* const OPEN_PAGE_4 =
     "wait 0.5\ntap DTDevMenuButton\ntap DevPage4\nwait-log to:\\sShowPanelsEnterEffectPart1 5\n";
 
 TEST(Page04, TheBossSpeaksOnlyAfterTheOpeningsFirstCycle) {
     fs::path data = TempFolder("p4-boss");
     LiveGame game(data);
+    game.World().SetDeveloperView(true);
     ASSERT_NO_FATAL_FAILURE(game.Play(OPEN_PAGE_4));
     // Held across frames, so each step makes sure that they are still there.
     eng::Ref<eng::MovieClip> clip = game.Get<eng::MovieClip>("MainGAF");
@@ -64,6 +66,7 @@ TEST(Page04, TheBossSpeaksOnlyAfterTheOpeningsFirstCycle) {
 TEST(Page04, NoTapReachesThePageBeforeItWaitsForOne) {
     fs::path data = TempFolder("p4-early");
     LiveGame game(data);
+    game.World().SetDeveloperView(true);
     ASSERT_NO_FATAL_FAILURE(game.Play(std::string(OPEN_PAGE_4) + "tap-at 960 540\nwait 1\ntap-at 400 300\n"));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("to: ShowToBeContinued"), 0);
@@ -74,6 +77,7 @@ TEST(Page04, NoTapReachesThePageBeforeItWaitsForOne) {
 TEST(Page04, TheClosingCardRunsItsFullTimeAndReturnsToTheTitleWithTheFadeIn) {
     fs::path data = TempFolder("p4-card");
     LiveGame game(data);
+    game.World().SetDeveloperView(true);
     ASSERT_NO_FATAL_FAILURE(
         game.Play(std::string(OPEN_PAGE_4) + "wait-log to:\\sWaitForUserInput 6\ntap UIAllScreen\n"));
     double card = game.Time();

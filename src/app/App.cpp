@@ -47,6 +47,8 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--font", o.font, "TrueType font for the game's text");
     app.add_flag("--check-assets", o.checkAssets, "Check that the assets hold everything the game asks for");
+    app.add_flag("--developer", o.developer,
+                 "Start in the developer view (F1): developer-only objects such as the page picker show and take taps");
     app.add_option("--language", o.language, "Language of this run (a bundled one, e.g. English or Spanish)");
 
     std::string saveDataDir;

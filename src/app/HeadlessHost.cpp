@@ -8,7 +8,9 @@
 
 bool HeadlessHost::Start(std::string& error) {
     mWorld = MakeGameWorld(mSetup, mAudio, mText, mSetup.options.screen, error);
-    return mWorld != nullptr;
+    if (!mWorld) return false;
+    mWorld->SetDeveloperView(mSetup.options.developer);
+    return true;
 }
 
 void HeadlessHost::Stop() {

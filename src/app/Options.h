@@ -25,6 +25,7 @@ struct AppOptions {
     bool fullscreen = false;
     std::string font;
     bool checkAssets = false;
+    bool developer = false;  // start in the developer view, as after F1
     std::string language;    // empty: the kept one, else the system's on a first start, else English
     // The system's preferred locales ("es_ES.UTF-8", "de"), best first; only
     // the interactive window gives them, so scripted runs never depend on the machine.

@@ -112,7 +112,11 @@ public:
         eng::World& world = *mWorld;
         eng::Input& input = world.GetInput();
         auto events = mInput->Poll(mWindow->Handle(), mWindow->PixelSize(), &input);
-        if (events.toggleOverlay) mOverlay = !mOverlay;
+        if (events.toggleOverlay) {
+            mOverlay = !mOverlay;
+            // What only a developer reads also takes taps only then.
+            world.SetDeveloperView(mOverlay);
+        }
         if (events.resized) world.SetScreenSize(mWindow->PixelSize());
         if (events.appActive) world.SetAppPaused(!*events.appActive);
         bool suspended = world.AppPaused();

@@ -126,6 +126,12 @@ struct WindowHost::Impl {
         if (nextFrame - now > std::chrono::milliseconds(2)) std::this_thread::sleep_until(nextFrame);
     }
 
+    // F1: the debug overlay and the developer view, drawn and tapped alike.
+    void ToggleOverlay() {
+        overlay = !overlay;
+        if (world) world->SetDeveloperView(overlay);
+    }
+
     void ToggleFullscreen() {
         window->SetFullscreen(!window->IsFullscreen());
         KeepWindow();
@@ -146,7 +152,10 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(GameSetup setup) : mImpl(std::make_unique<Impl>()) { mImpl->setup = std::move(setup); }
+WindowHost::WindowHost(GameSetup setup) : mImpl(std::make_unique<Impl>()) {
+    mImpl->setup = std::move(setup);
+    mImpl->overlay = mImpl->setup.options.developer;
+}
 
 WindowHost::~WindowHost() { Stop(); }
 
@@ -184,6 +193,7 @@ bool WindowHost::Start(std::string& error) {
     Impl& m = *mImpl;
     m.world = MakeGameWorld(m.setup, *m.audio, *m.measurer, m.window->PixelSize(), error);
     if (!m.world) return false;
+    m.world->SetDeveloperView(m.overlay);
     m.world->SetPresenter([&m] { m.Present(); });
     m.KeepScreenAwake(m.world->NeverSleep());
     // The window shows the first scene at once, before the first step.
@@ -214,7 +224,7 @@ void WindowHost::Frame(float deltaTime, bool suspended) {
     eng::Input& input = world.GetInput();
     auto events = m.input->Poll(m.window->Handle(), m.window->PixelSize(), m.scripted ? nullptr : &input);
     if (events.quit) m.quit = true;
-    if (events.toggleOverlay) m.overlay = !m.overlay;
+    if (events.toggleOverlay) m.ToggleOverlay();
     if (events.toggleFullscreen) m.ToggleFullscreen();
     if (events.resized) {
         world.SetScreenSize(m.window->PixelSize());
@@ -264,7 +274,7 @@ bool WindowHost::Screenshot(const std::string& path, std::string& error) {
 }
 
 bool WindowHost::ToggleDebugOverlay(std::string&) {
-    mImpl->overlay = !mImpl->overlay;
+    mImpl->ToggleOverlay();
     return true;
 }
 

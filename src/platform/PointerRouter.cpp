@@ -18,10 +18,12 @@ struct HitCandidate {
     int sequence;
 };
 
-// Every receiver under the canvas; with a point, only those under it.
-void CollectHits(SceneObject* object, const Vec2* screen, int canvasRank, int& sequence,
+// Every receiver under the canvas; with a point, only those under it. What is
+// kept for developers takes no taps outside the developer view, so a tap there
+// reaches what lies under it, as the player sees it.
+void CollectHits(SceneObject* object, const Vec2* screen, bool developerView, int canvasRank, int& sequence,
                  std::vector<HitCandidate>& out) {
-    if (!object->ActiveSelf()) return;
+    if (!object->ActiveSelf() || (object->DeveloperOnly() && !developerView)) return;
     if (auto* image = object->GetComponent<UiImage>(); image && image->Enabled() && image->mReceivesTaps) {
         CanvasPlacement placement;
         Canvas* canvas = nullptr;
@@ -30,7 +32,7 @@ void CollectHits(SceneObject* object, const Vec2* screen, int canvasRank, int& s
             out.push_back({object, canvasRank, sequence});
     }
     ++sequence;
-    for (auto* child : object->Children()) CollectHits(child, screen, canvasRank, sequence, out);
+    for (auto* child : object->Children()) CollectHits(child, screen, developerView, canvasRank, sequence, out);
 }
 
 std::vector<HitCandidate> Receivers(const World& world, const Vec2* screen) {
@@ -38,7 +40,7 @@ std::vector<HitCandidate> Receivers(const World& world, const Vec2* screen) {
     int sequence = 0;
     for (auto* canvas : world.FindComponents<Canvas>()) {
         if (!canvas->Enabled()) continue;
-        CollectHits(canvas->Owner(), screen, canvas->Rank(), sequence, hits);
+        CollectHits(canvas->Owner(), screen, world.DeveloperView(), canvas->Rank(), sequence, hits);
     }
     return hits;
 }

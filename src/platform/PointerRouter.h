@@ -15,7 +15,8 @@ class UiImage;
 class World;
 
 // The images that take taps at this moment (active, enabled, receiving taps,
-// on an enabled canvas), in hit-test order. The F1 overlay outlines exactly
+// on an enabled canvas, and not kept for developers outside the developer
+// view), in hit-test order. The F1 overlay outlines exactly
 // these; the random player taps among them.
 std::vector<UiImage*> TapReceivers(const World& world);
 // Those of them that a tap at their centre reaches (nothing covers it) and

@@ -26,7 +26,8 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
     // Drawn, with its children, only in the developer view (labels, sequence
-    // names): a player never reads it. Taps and scripts see it as usual.
+    // names, the page picker): a player never reads it, and it takes taps
+    // only in the developer view too.
     bool DeveloperOnly() const { return mDeveloperOnly; }
     void SetDeveloperOnly(bool only) { mDeveloperOnly = only; }
 

@@ -126,6 +126,11 @@ public:
     void SetNeverSleep(bool on) { mNeverSleep = on; }
     bool NeverSleep() const { return mNeverSleep; }
 
+    // The developer view: objects kept for developers are drawn and take
+    // taps only while it is on (F1 in the window, or --developer).
+    bool DeveloperView() const { return mDeveloperView; }
+    void SetDeveloperView(bool on) { mDeveloperView = on; }
+
     Input& GetInput() { return mInput; }
     TweenManager& Tweens() { return *mTweens; }
     RoutineScheduler& Routines() { return *mRoutines; }
@@ -174,6 +179,7 @@ private:
     uint64_t mFrame = 0;
     bool mAppPaused = false;
     bool mNeverSleep = false;
+    bool mDeveloperView = false;
     bool mBuilding = false;
     std::function<void()> mPresenter;
 };

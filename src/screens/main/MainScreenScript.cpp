@@ -34,6 +34,10 @@ constexpr float IDLE_FPS = 12.0f;
 constexpr float BREAK_FPS = 25.0f;
 constexpr float BUTTON_FADE = 0.5f;
 constexpr float INTRO_LAYERS_TIME = 15.0f;
+// How far the glass falls (world units): from the window to the street.
+constexpr float SHARD_DROP = 3.6f;
+// How far a piece turns as it falls (degrees, less than a half turn).
+constexpr float SHARD_SPIN = 110.0f;
 // The developer picker's entries: one bound method per screen index.
 constexpr int DEV_MENU__ENTRIES = 5;
 
@@ -98,6 +102,7 @@ void MainScreenScript::Bind(eng::Fields& f) {
     f.Object("mIntroductionParalex2", mIntroductionParalex2);
     f.Component("mIntroductionLightning", mIntroductionLightning);
     f.Object("mIntroSkipButton", mIntroSkipButton);
+    f.Object("mTitleShards", mTitleShards);
     f.Method("OnUIShowDevMode", [this] { OnUIShowDevMode(); });
     f.Method("OnUIResetProgress", [this] { OnUIResetProgress(); });
     f.Method("OnUIIntroSkip", [this] { OnUIIntroSkip(); });
@@ -139,6 +144,12 @@ void MainScreenScript::OnCreate() {
 
     mGoodUiClickImage->SetEnabled(false);
     mIntroSkipButton->SetActive(false);
+
+    mTitleShards->SetActive(false);
+    for (eng::SceneObject* shard : mTitleShards->Children()) {
+        mShardPositions.push_back(shard->LocalPosition());
+        mShardRotations.push_back(shard->LocalRotation());
+    }
 
     auto* trigger = mGoGameImage->Owner()->AddComponent<eng::PointerTrigger>();
     trigger->Add(eng::PointerEventType::Click, [this](const eng::PointerEvent& e) { OnGoGameCallback(e); });
@@ -223,6 +234,7 @@ bool MainScreenScript::EnterState(SCREEN_STATE newState) {
     case State::RemoveLogo:
         mChapterTitle->SetActive(true);
         ActivateAnimation(mBreakingGAF, SEQUENCE__LOGO, WrapMode::Once, true);
+        DropShards();
         AudioManager::Instance()->StopBackgroundMusic();
         break;
 
@@ -238,6 +250,33 @@ bool MainScreenScript::EnterState(SCREEN_STATE newState) {
         break;
     }
     return true;
+}
+
+// The glass bursts out of the window with the logo and is gone when the logo
+// ends: each piece falls faster and faster, turning, and fades on its way.
+void MainScreenScript::DropShards() {
+    const eng::ClipDefinition* clip = mBreakingGAF->Definition();
+    const eng::ClipSequence* logo = clip ? clip->Find(SEQUENCE__LOGO) : nullptr;
+    // The logo stops playing when it reaches its last frame.
+    float fall = logo ? float(logo->lastFrame - logo->firstFrame) / BREAK_FPS : 1.0f;
+    mTitleShards->SetActive(true);
+    const auto& shards = mTitleShards->Children();
+    for (size_t i = 0; i < shards.size() && i < mShardPositions.size(); ++i) {
+        eng::SceneObject& shard = *shards[i];
+        eng::Vec3 start = mShardPositions[i];
+        eng::Vec3 turn = mShardRotations[i];
+        shard.SetLocalPosition(start);
+        shard.SetLocalRotation(turn);
+        Tween::MoveLocalY(shard, start.y - SHARD_DROP, fall).SetEase(eng::Ease::InQuad);
+        turn.z += i % 2 == 0 ? SHARD_SPIN : -SHARD_SPIN;
+        Tween::RotateLocal(shard, turn, fall);
+        if (auto* glass = shard.GetComponent<eng::SpriteImage>()) {
+            eng::Color opaque = glass->GetColor();
+            opaque.a = 1;
+            glass->SetColor(opaque);
+            Tween::Alpha(*glass, 0.0f, fall).SetEase(eng::Ease::InQuad);
+        }
+    }
 }
 
 void MainScreenScript::OnFadeInComplete() {
@@ -307,6 +346,7 @@ void MainScreenScript::OnSavedPageRefused() {
     eng::Log::Message("The saved page " + std::to_string(Progress().GetLastSavedPageIndex()) +
                       " cannot be shown; waiting for the play button again");
     mChapterTitle->SetActive(false);
+    mTitleShards->SetActive(false);
     eng::Color title1 = mTitle1Text->GetColor();
     title1.a = mTitle1SceneAlpha;
     mTitle1Text->SetColor(title1);

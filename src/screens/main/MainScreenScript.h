@@ -5,6 +5,7 @@
 // introduction that leads to page 1. Also the reset of progress and the
 // developer page picker.
 #include <array>
+#include <vector>
 
 #include "flow/AssetNeeds.h"
 #include "flow/StatePageScript.h"
@@ -59,6 +60,9 @@ public:
     eng::SpriteImage* mIntroductionLightning = nullptr;
     eng::SceneObject* mIntroSkipButton = nullptr;
     eng::RoutineHandle mShowIntroCo;
+    // The glass of the broken window: its pieces fall and fade while the
+    // title logo plays, so none hangs in the air under the chapter title.
+    eng::SceneObject* mTitleShards = nullptr;
 
     void Bind(eng::Fields& f) override;
     void OnCreate() override;
@@ -86,8 +90,12 @@ private:
     eng::UiImage* SkipImage() const;
     eng::TextLabel* SkipText() const;
     eng::Button* SkipButton() const;
+    void DropShards();
 
     // The first title line's alpha in the scene, given back when the title
     // makes way for the play button again.
     float mTitle1SceneAlpha = 1.0f;
+    // Where each piece of glass sits in the scene, for every new break.
+    std::vector<eng::Vec3> mShardPositions;
+    std::vector<eng::Vec3> mShardRotations;
 };
