@@ -9,8 +9,9 @@ size_t CodePointCount(const std::string& text) {
     return n;
 }
 
-// Without a font at hand: the average advance of a proportional sans font.
-float TextMeasurer::Width(const std::string& text, float fontSize) const {
+// Without a font at hand: the average advance of a proportional sans font,
+// whichever face is asked for.
+float TextMeasurer::Width(const std::string& text, float fontSize, TextFace) const {
     return float(CodePointCount(text)) * fontSize * 0.55f;
 }
 

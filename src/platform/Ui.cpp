@@ -102,6 +102,44 @@ void UiImage::ReadProperties(PropertyReader& p) {
     p.Colour("color", mColor);
     p.Bool("taps", mReceivesTaps);
     p.Picture("sprite", mSprite);
+    p.Vector2("sliceBorder", mSliceBorder);
+    if (mSliceBorder.x < 0 || mSliceBorder.y < 0) {
+        mSliceBorder = {0, 0};
+        p.Fail("\"sliceBorder\" must not be negative");
+    }
+}
+
+namespace {
+// Box and picture lines of one axis: start, both borders and end. The
+// picture's lines are fractions of its size.
+struct SliceAxis {
+    float box[4];
+    float picture[4];
+};
+
+SliceAxis Slice(float from, float to, float pictureSize, float border) {
+    float size = to - from;
+    float drawn = border;
+    if (2 * border > size) drawn = std::max(0.0f, size / 2);
+    float part = pictureSize > 0 ? std::clamp(border / pictureSize, 0.0f, 0.5f) : 0.0f;
+    return {{from, from + drawn, to - drawn, to}, {0, part, 1 - part, 1}};
+}
+} // namespace
+
+int NineSlice(Vec2 boxMin, Vec2 boxMax, Vec2 pictureSize, Vec2 border, SlicePatch (&patches)[9]) {
+    SliceAxis x = Slice(boxMin.x, boxMax.x, pictureSize.x, border.x);
+    SliceAxis y = Slice(boxMin.y, boxMax.y, pictureSize.y, border.y);
+    int count = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (x.box[column + 1] <= x.box[column] || y.box[row + 1] <= y.box[row]) continue;
+            // Rows count up the box and down the picture.
+            patches[count++] = {{x.box[column], y.box[row]},
+                                {x.box[column + 1], y.box[row + 1]},
+                                {x.picture[column], 1 - y.picture[row + 1]},
+                                {x.picture[column + 1], 1 - y.picture[row]}};
+        }
+    return count;
 }
 
 void TextLabel::ReadProperties(PropertyReader& p) {
@@ -118,6 +156,11 @@ void TextLabel::ReadProperties(PropertyReader& p) {
     p.Vector2("worldSize", mWorldSize);
     p.Int("drawOrder", mDrawOrder);
     p.Colour("color", mColor);
+    std::string face = "body";
+    p.String("face", face);
+    if (face == "lettering") mFace = TextFace::Lettering;
+    else if (face == "body") mFace = TextFace::Body;
+    else p.Fail("\"face\" must be body or lettering");
     std::string align = "center";
     p.String("align", align);
     if (align == "left") mAlign = TextAlign::Left;
@@ -138,12 +181,12 @@ void TextLabel::ShowTerm() {
 
 float TextLabel::PreferredWidth() const {
     if (!World::Exists()) return 0;
-    return World::Current().Text().Width(mText, mFontSize);
+    return World::Current().Text().Width(mText, mFontSize, mFace);
 }
 
 float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
     if (!mAutoSize || !World::Exists()) return mFontSize;
-    float width = World::Current().Text().Width(mText, mFontSize);
+    float width = World::Current().Text().Width(mText, mFontSize, mFace);
     float size = mFontSize;
     if (width > boxWidth && width > 0) size = mFontSize * boxWidth / width;
     if (boxHeight > 0) size = std::min(size, boxHeight);

@@ -9,6 +9,7 @@
 #include "platform/Colored.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Text.h"
 
 namespace eng {
 
@@ -51,12 +52,32 @@ class Canvas;
 // Placement of `object` on the canvas it belongs to; false when it has none.
 bool PlaceOnCanvas(const SceneObject& object, CanvasPlacement& out, Canvas** canvas = nullptr);
 
+// One of the nine patches of a sliced picture: where it lies in the box
+// (y up) and which part of the picture it shows (0..1, from the top left).
+struct SlicePatch {
+    Vec2 min, max;
+    Vec2 uvMin, uvMax;
+};
+
+// The patches of a picture of `pictureSize` units sliced `border` units in
+// from each side (x left and right, y top and bottom), drawn over the box
+// at one box unit per picture unit: corners keep their size, edges stretch
+// along and the centre both ways. In a box smaller than its two borders the
+// borders shrink alike to share it. Empty patches are left out; the count is
+// returned.
+int NineSlice(Vec2 boxMin, Vec2 boxMax, Vec2 pictureSize, Vec2 border, SlicePatch (&patches)[9]);
+
 class UiImage : public Component, public Colored {
     ENG_COMPONENT(UiImage)
 public:
     Color mColor{1, 1, 1, 1};
     bool mReceivesTaps = true;
     std::string mSprite;  // optional picture, relative to assets/images
+    // Picture units from each side that keep their size when the picture is
+    // stretched (x left and right, y top and bottom); zero stretches it whole.
+    Vec2 mSliceBorder{0, 0};
+
+    bool Sliced() const { return mSliceBorder.x > 0 || mSliceBorder.y > 0; }
 
     void ReadProperties(PropertyReader& p) override;
     Color GetColor() const override { return mColor; }
@@ -78,6 +99,7 @@ public:
     Vec2 mWorldSize{4, 1};     // world-space box, world units
     int mDrawOrder = 0;        // world space only
     TextAlign mAlign = TextAlign::Center;
+    TextFace mFace = TextFace::Body;
     Color mColor{0, 0, 0, 1};
 
     const std::string& Text() const { return mText; }

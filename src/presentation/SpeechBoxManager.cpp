@@ -1,5 +1,6 @@
 #include "presentation/SpeechBoxManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GeneralUtilsScript.h"
@@ -16,6 +17,8 @@ void SpeechBoxManager::Bind(eng::Fields& f) {
     f.Component("mSpeechBoxImage", mSpeechBoxImage);
     f.Component("mSpeechBoxText", mSpeechBoxText);
     f.Method("OnUISpeechClick", [this] { OnUISpeechClick(); });
+    f.Float("mTextMarginX", mTextMarginX);
+    f.Float("mTextMarginY", mTextMarginY);
 }
 
 void SpeechBoxManager::Initialize() {
@@ -115,7 +118,7 @@ eng::Routine SpeechBoxManager::ResizeSpeech() {
 }
 
 float SpeechBoxManager::FitTextWidth() {
-    float boxWidth = mSpeechBoxText->PreferredWidth() + SPEECH_BOX__TEXT_PADDING;
+    float boxWidth = mSpeechBoxText->PreferredWidth() + std::max(SPEECH_BOX__TEXT_PADDING, 2 * mTextMarginX);
     bool tooWide = boxWidth > mMaxWidth;
     mSpeechBoxText->SetAutoSize(tooWide);
     return tooWide ? mMaxWidth : boxWidth;
@@ -126,7 +129,11 @@ void SpeechBoxManager::SetBoxWidth(float boxWidth) {
     if (!imageRect) return;
     imageRect->SetSize({boxWidth, imageRect->Size().y});
     if (auto* textRect = mSpeechBoxText->Owner()->GetComponent<eng::RectTransform>())
-        textRect->SetSize(imageRect->Size());
+        textRect->SetSize(TextSize(imageRect->Size(), {mTextMarginX, mTextMarginY}));
+}
+
+eng::Vec2 SpeechBoxManager::TextSize(eng::Vec2 boxSize, eng::Vec2 margins) {
+    return {std::max(0.0f, boxSize.x - 2 * margins.x), std::max(0.0f, boxSize.y - 2 * margins.y)};
 }
 
 void SpeechBoxManager::ShowInCurrentLanguage() {

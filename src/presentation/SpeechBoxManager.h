@@ -54,8 +54,12 @@ public:
     SpeechTextStateEnum SpeechTextState() const { return mSpeechTextState; }
     const std::vector<SpeechBubbleTextVO>& SpeechBubbleTexts() const { return mSpeechBubbleTexts; }
 
+    // The text's rectangle: the box's, less its margins on each side.
+    static eng::Vec2 TextSize(eng::Vec2 boxSize, eng::Vec2 margins);
+
 private:
-    // Room around the text inside the box, canvas units.
+    // Least room around the text inside the box, canvas units; margins wider
+    // than half of it widen the box by the difference.
     static constexpr float SPEECH_BOX__TEXT_PADDING = 70.0f;
 
     void ProcessQueueNextItem();
@@ -69,6 +73,9 @@ private:
     void MakeTransparent();
 
     float mTextFadeTime = 0.25f;
+    // Canvas units the text keeps clear of the box's artwork: x each side, y top and bottom.
+    float mTextMarginX = 0;
+    float mTextMarginY = 0;
     eng::UiImage* mSpeechBoxImage = nullptr;
     eng::TextLabel* mSpeechBoxText = nullptr;
     SpeechTextStateEnum mSpeechTextState = SpeechTextStateEnum::NotActive;

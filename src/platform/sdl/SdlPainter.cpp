@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -204,6 +206,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
     switch (item.kind) {
     case Kind::Image: {
         auto& image = static_cast<UiImage&>(*item.component);
+        if (image.Sliced() && DrawSliced(image, p, box, k)) break;
         const Image* picture = PictureOf(image.mSprite, p, box);
         if (picture == &mWaiting) break;
         if (picture) DrawPicture(p, box, image.mColor, *picture, false);
@@ -364,7 +367,15 @@ void SdlPainter::DrawLabel(const TextLabel& label, const Placement& placement, c
     // Auto-sized text is one line by design; other text wraps at its box,
     // with a little room for rounding between measured and drawn widths.
     int wrap = label.mAutoSize ? 0 : std::max(0, int(std::ceil((b.x1 - b.x0) * 1.04f + 2)));
-    Text(p, b, label.mText, pixels, wrap, AlignOf(label.mAlign), label.mColor, false);
+    // A line can draw a little wider than its width measured at the reference
+    // size. Text that stays one line is drawn as that line, fitted to its box
+    // rather than spilled past it (over a speech bubble's margins); a wrapped
+    // rendering is as wide as its wrap, so it cannot tell.
+    TextAlignment align = AlignOf(label.mAlign);
+    if (wrap > 0 && label.mText.find('\n') == std::string::npos)
+        if (const TextTextureCache::Entry* line = mTexts.Get(label.mText, pixels, 0, align, label.mFace))
+            if (line->width <= wrap) wrap = 0;
+    Text(p, b, label.mText, pixels, wrap, align, label.mColor, wrap == 0, label.mFace);
 }
 
 void SdlPainter::EndFrame() {
@@ -475,15 +486,15 @@ void SdlPainter::Outline(const Placement& p, const Box& b, float t, Color color)
 }
 
 void SdlPainter::Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
-                      TextAlignment align, Color color, bool fit) {
+                      TextAlignment align, Color color, bool fit, TextFace face) {
     if (color.a <= 0.002f) return;
-    const TextTextureCache::Entry* entry = mTexts.Get(text, pixels, wrap, align);
+    const TextTextureCache::Entry* entry = mTexts.Get(text, pixels, wrap, align, face);
     if (!entry) return;
     float room = box.x1 - box.x0;
     // Too wide to fit: rendered again, smaller, rather than squeezed.
     if (fit && float(entry->width) > room && room > 0) {
         int smaller = std::max(6, int(float(pixels) * room / float(entry->width)));
-        if (smaller < pixels && !(entry = mTexts.Get(text, smaller, wrap, align))) return;
+        if (smaller < pixels && !(entry = mTexts.Get(text, smaller, wrap, align, face))) return;
     }
     float k = 1;
     if (fit && float(entry->width) > room && room > 0) k = room / float(entry->width);
@@ -533,6 +544,51 @@ int RasterStep(float pixels, int most) {
     return std::clamp(std::max(step, wanted), 1, most);
 }
 } // namespace
+
+bool SdlPainter::DrawSliced(const UiImage& image, const Placement& placement, const Box& box, float unitPixels) {
+    if (image.mSprite.empty()) return false;
+    if (image.mColor.a <= 0.002f) return true;
+    std::filesystem::path file = mWorld->Assets() / "images" / image.mSprite;
+    if (file.extension() != ".svg") return false;
+    Vec2 own = PictureSize(file.string());
+    if (own.x <= 0 || own.y <= 0) return false;
+    // One canvas unit a picture unit, at the pixels the canvas is seen at.
+    Vec2 pixels = own * unitPixels;
+    int rasterWidth = RasterStep(pixels.x * std::abs(placement.scale.x), MAX_RASTER);
+    int rasterHeight = RasterStep(pixels.y * std::abs(placement.scale.y), MAX_RASTER);
+    const Image* picture = LoadImage(file.string(), std::make_pair(rasterWidth, rasterHeight));
+    if (!picture) return false;
+    if (picture == &mWaiting) return true;
+    SlicePatch patches[9];
+    int count = NineSlice({box.x0, box.y0}, {box.x1, box.y1}, pixels, image.mSliceBorder * unitPixels, patches);
+    for (int i = 0; i < count; ++i) {
+        const SlicePatch& patch = patches[i];
+        SDL_FRect uv{patch.uvMin.x, patch.uvMin.y, patch.uvMax.x - patch.uvMin.x, patch.uvMax.y - patch.uvMin.y};
+        Quad(placement, {patch.min.x, patch.min.y, patch.max.x, patch.max.y}, image.mColor, picture->texture, uv,
+             picture->opaque);
+    }
+    return true;
+}
+
+Vec2 SdlPainter::PictureSize(const std::string& path) {
+    auto it = mPictureSizes.find(path);
+    if (it != mPictureSizes.end()) return it->second;
+    Vec2 size{};
+    std::ifstream in(path);
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    size_t at = head.find("viewBox=\"");
+    if (at != std::string::npos) {
+        std::string numbers = head.substr(at + 9, head.find('"', at + 9) - (at + 9));
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        std::istringstream values(numbers);
+        float x = 0, y = 0, w = 0, h = 0;
+        if (values >> x >> y >> w >> h) size = {w, h};
+    }
+    mPictureSizes[path] = size;
+    return size;
+}
 
 const SdlPainter::Image* SdlPainter::PictureOf(const std::string& sprite, const Placement& placement,
                                                 const Box& box) {

@@ -24,6 +24,7 @@ class Component;
 class MovieClip;
 class SceneObject;
 class TextLabel;
+class UiImage;
 class World;
 struct ClipDefinition;
 } // namespace eng
@@ -109,6 +110,12 @@ private:
     void DrawLabel(const TextLabel& label, const Placement& placement, const Box& box, float unitPixels,
                    Vec2 boxUnits);
     void DrawCaptioned(const Placement& placement, const Box& box, Color fill, const std::string& caption);
+    // A sliced vector picture as nine quads, rasterised at its own size so
+    // that its corners are drawn as drawn; false when it cannot be (not a
+    // vector picture, no size of its own), for the whole picture instead.
+    bool DrawSliced(const UiImage& image, const Placement& placement, const Box& box, float unitPixels);
+    // A vector picture's own size, its viewBox; zero when it has none.
+    Vec2 PictureSize(const std::string& path);
 
     // Primitives. Quads of one texture go to the renderer together: a quad
     // joins the latest batch of its texture when nothing drawn since overlaps
@@ -122,7 +129,7 @@ private:
     void Frame(const Placement& placement, const Box& box, Color fill);
     // Text inside `box`, centred vertically; shrunk to the box width when `fit`.
     void Text(const Placement& placement, const Box& box, const std::string& text, int pixels, int wrap,
-              TextAlignment align, Color color, bool fit);
+              TextAlignment align, Color color, bool fit, TextFace face = TextFace::Body);
     void Flush();
     // A picture file, kept; an SVG is rasterised at `raster` pixels, again
     // whenever it is asked for at another size. A file that cannot be loaded
@@ -147,6 +154,7 @@ private:
     // By path, vector pictures by path and raster size; failed loads as empty entries.
     std::map<std::string, Image> mImages;
     std::set<std::string> mUnreadable;  // vector pictures that failed at some size
+    std::map<std::string, Vec2> mPictureSizes;  // of sliced vector pictures, by path
     // What a picture waiting for its raster draws: nothing.
     const Image mWaiting{};
     static constexpr const char* RASTER_MARK = "@";

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Log.h"
+
 namespace eng::sdl {
 
 namespace {
@@ -21,22 +23,37 @@ bool IsFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
-} // namespace
 
-std::string FindDefaultFont() {
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                             "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+// The first of the usual places that holds the font, else the first file
+// fontconfig's command gives.
+std::string FindFont(std::initializer_list<const char*> places, [[maybe_unused]] const char* fontconfigCommand) {
+    for (const char* path : places)
         if (IsFile(path)) return path;
 #if defined(__unix__)
-    if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+    if (FILE* pipe = popen(fontconfigCommand, "r")) {
         std::string found;
         char buffer[512];
         while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) found.append(buffer, n);
         pclose(pipe);
+        found = found.substr(0, found.find('\n'));
         if (IsFile(found)) return found;
     }
 #endif
     return {};
+}
+} // namespace
+
+std::string FindDefaultFont() {
+    return FindFont({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                     "/usr/share/fonts/dejavu/DejaVuSans.ttf"},
+                    "fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null");
+}
+
+// fc-match would offer a stand-in for a missing font; fc-list names only the font itself.
+std::string FindLetteringFont() {
+    return FindFont({"/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf",
+                     "/usr/share/fonts/OTF/ComicNeue-Regular.otf", "/usr/share/fonts/comic-neue/ComicNeue-Regular.otf"},
+                    "fc-list -f '%{file}\\n' 'Comic Neue:style=Regular' 2>/dev/null");
 }
 
 std::unique_ptr<SdlFont> SdlFont::Open(const std::string& path, std::string& error) {
@@ -61,6 +78,18 @@ std::unique_ptr<SdlFont> SdlFont::Open(const std::string& path, std::string& err
 
 SdlFont::~SdlFont() {
     for (auto& [size, font] : mSizes) TTF_CloseFont(font);
+}
+
+SdlFont& SdlFont::Face(TextFace face) {
+    if (face == TextFace::Body) return *this;
+    if (!mLetteringSought) {
+        mLetteringSought = true;
+        std::string path = FindLetteringFont();
+        std::string error = "no comic lettering font found (fonts-comic-neue)";
+        if (!path.empty()) mLettering = Open(path, error);
+        if (!mLettering) Log::Warning(error + "; speech is set in " + mPath);
+    }
+    return mLettering ? *mLettering : *this;
 }
 
 TTF_Font* SdlFont::AtSize(int pixels) {
@@ -89,12 +118,13 @@ TTF_Font* SdlFont::AtSize(int pixels) {
     return font;
 }
 
-float SdlTextMeasurer::Width(const std::string& text, float fontSize) const {
+float SdlTextMeasurer::Width(const std::string& text, float fontSize, TextFace face) const {
     if (text.empty()) return 0;
-    auto it = mWidths.find(text);
-    if (it == mWidths.end()) {
-        TTF_Font* font = mFont.AtSize(REFERENCE_PIXELS);
-        if (!font) return TextMeasurer::Width(text, fontSize);
+    auto& widths = mWidths[face == TextFace::Lettering ? 1 : 0];
+    auto it = widths.find(text);
+    if (it == widths.end()) {
+        TTF_Font* font = mFont.Face(face).AtSize(REFERENCE_PIXELS);
+        if (!font) return TextMeasurer::Width(text, fontSize, face);
         int widest = 0;
         size_t start = 0;
         for (;;) {
@@ -105,8 +135,8 @@ float SdlTextMeasurer::Width(const std::string& text, float fontSize) const {
             if (end == std::string::npos) break;
             start = end + 1;
         }
-        if (mWidths.size() >= WIDTHS_KEPT) mWidths.clear();
-        it = mWidths.emplace(text, float(widest)).first;
+        if (widths.size() >= WIDTHS_KEPT) widths.clear();
+        it = widths.emplace(text, float(widest)).first;
     }
     return it->second * fontSize / float(REFERENCE_PIXELS);
 }
@@ -180,13 +210,13 @@ bool TextTextureCache::Place(int w, int h, SDL_Rect& area) {
 }
 
 const TextTextureCache::Entry* TextTextureCache::Get(const std::string& text, int pixels, int wrapPixels,
-                                                     TextAlignment align) {
+                                                     TextAlignment align, TextFace face) {
     if (text.empty() || pixels < 1) return nullptr;
-    Key key{text, pixels, std::max(0, wrapPixels), int(align)};
+    Key key{text, pixels, std::max(0, wrapPixels), int(align), int(face)};
     auto it = mEntries.find(key);
     if (it == mEntries.end()) {
         Entry entry;
-        if (TTF_Font* font = mFont.AtSize(pixels)) {
+        if (TTF_Font* font = mFont.Face(face).AtSize(pixels)) {
             TTF_SetFontWrappedAlign(font, align == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                           : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                           : TTF_WRAPPED_ALIGN_CENTER);

@@ -1,7 +1,8 @@
 #pragma once
-// The game's font: one TrueType file read once and opened at each pixel size
-// the text needs; the measurer the engine sizes text by; and rendered lines
-// of text kept as textures while they are in use.
+// The game's fonts: one TrueType file read once and opened at each pixel size
+// the text needs, with the comic lettering of speech beside it; the measurer
+// the engine sizes text by; and rendered lines of text kept as textures
+// while they are in use.
 #include <functional>
 #include <list>
 #include <map>
@@ -24,6 +25,10 @@ namespace eng::sdl {
 // The default font: DejaVu Sans where fonts-dejavu-core put it, else what
 // fontconfig offers for it; empty when neither has one.
 std::string FindDefaultFont();
+// The comic lettering of speech and narration: Comic Neue where
+// fonts-comic-neue put it, else what fontconfig lists by that name; empty
+// when neither has it.
+std::string FindLetteringFont();
 
 class SdlFont {
 public:
@@ -36,10 +41,15 @@ public:
     const std::string& Path() const { return mPath; }
     // The font at a size in pixels (clamped to 1..400); null if it cannot be opened.
     TTF_Font* AtSize(int pixels);
+    // This font for the body face; for lettering, the lettering font, opened
+    // when first asked for. Without one the body font serves, with one warning.
+    SdlFont& Face(TextFace face);
 
 private:
     SdlFont() = default;
     std::string mPath;
+    std::unique_ptr<SdlFont> mLettering;
+    bool mLetteringSought = false;
     std::vector<unsigned char> mBytes;
     std::map<int, TTF_Font*> mSizes;
     std::list<int> mRecent;  // sizes, most recently used first
@@ -50,16 +60,18 @@ class SdlTextMeasurer : public TextMeasurer {
 public:
     static constexpr int REFERENCE_PIXELS = 100;
     explicit SdlTextMeasurer(SdlFont& font) : mFont(font) {}
-    float Width(const std::string& text, float fontSize) const override;
+    using TextMeasurer::Width;
+    float Width(const std::string& text, float fontSize, TextFace face) const override;
 
 private:
     SdlFont& mFont;
-    mutable std::unordered_map<std::string, float> mWidths;  // at the reference size
+    // At the reference size, by face and text.
+    mutable std::unordered_map<std::string, float> mWidths[2];
 };
 
 enum class TextAlignment { Left, Center, Right };
 
-// White text rendered once per (text, size, wrap, alignment) and tinted when
+// White text rendered once per (text, size, wrap, alignment, face) and tinted when
 // drawn. Texts share one atlas texture, which also holds a white patch for
 // flat colour, so that fills, outlines and text go to the renderer as one
 // batch; a text too large for it gets a texture of its own.
@@ -80,7 +92,8 @@ public:
 
     // Null for empty text or when it cannot be rendered. `wrapPixels` 0
     // breaks lines only at newlines. An entry stays valid until the next Get.
-    const Entry* Get(const std::string& text, int pixels, int wrapPixels, TextAlignment align);
+    const Entry* Get(const std::string& text, int pixels, int wrapPixels, TextAlignment align,
+                     TextFace face = TextFace::Body);
     // The atlas and the point of it that is plain white, for flat colour.
     SDL_Texture* Atlas() const { return mAtlas; }
     SDL_FRect WhiteUv() const { return mWhite; }
@@ -91,7 +104,7 @@ public:
     size_t Size() const { return mEntries.size(); }
 
 private:
-    using Key = std::tuple<std::string, int, int, int>;
+    using Key = std::tuple<std::string, int, int, int, int>;
     bool Place(int w, int h, SDL_Rect& area);
     void Wipe();
 
