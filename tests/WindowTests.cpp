@@ -620,6 +620,28 @@ TEST(WindowRun, TheDebugOverlayShowsWhatOnlyADeveloperReadsAndHidesItAgain) {
     EXPECT_GT(count(developer, HERO, near(TAG_INK)), 10);
 }
 
+// Under X without a window manager nothing but the game itself resizes its
+// window: full screen must still fill the display, laid out for its size.
+TEST(WindowRun, FullScreenFillsTheDisplayWithTheGameLaidOutForIt) {
+    if (!HasXvfbRun()) GTEST_SKIP() << "needs xvfb-run for a display of known size";
+    fs::path work = TempFolder("fullscreen");
+    fs::path assets = PrepareFixtureAssets(work);
+    std::ofstream(work / "script.txt") << "wait 0.2\nscreenshot " << (work / "full.png").string() << "\nquit\n";
+    RunResult run = RunWindowed({"--assets", assets.string(), "--scene", "WindowSceneA", "--fullscreen", "--data-dir",
+                                 (work / "data").string(), "--script", (work / "script.txt").string()},
+                                work);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    IMG_Init(IMG_INIT_PNG);
+    Picture full;
+    ASSERT_TRUE(Picture::Load(work / "full.png", full));
+    EXPECT_EQ(full.width, 1920);
+    EXPECT_EQ(full.height, 1080);
+    // The camera's background in every corner of the display, not only in
+    // the part a window of the old size covers.
+    for (auto [x, y] : {std::pair{1880, 150}, std::pair{1880, 1060}, std::pair{40, 150}, std::pair{960, 1060}})
+        EXPECT_PRED3(Near, full.At(x, y), SCENE_A_BACKGROUND, 24) << "at " << x << ", " << y;
+}
+
 TEST(WindowRun, AFontThatCannotBeReadStopsTheGameWithStatusTwo) {
     fs::path work = TempFolder("font");
     std::ofstream(work / "script.txt") << "quit\n";

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace eng::sdl {
@@ -15,7 +16,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window->mWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        int(options.size.x), int(options.size.y), flags);
     if (!window->mWindow) {
@@ -27,6 +27,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = std::string("the window has no renderer: ") + SDL_GetError();
         return nullptr;
     }
+    if (options.fullscreen) window->SetFullscreen(true);
     IMG_Init(IMG_INIT_PNG);
     return window;
 }
@@ -54,7 +55,22 @@ bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(mWindow) & SDL
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
     if (fullscreen == IsFullscreen()) return;
-    SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) {
+        SDL_SetWindowFullscreen(mWindow, 0);
+        SDL_SetWindowSize(mWindow, mWindowedWidth, mWindowedHeight);
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    SDL_GetWindowSize(mWindow, &mWindowedWidth, &mWindowedHeight);
+    // Under X without a window manager nobody resizes the window to the
+    // display: SDL would lay out for the display while the window kept its
+    // size. So the window covers the display itself before it asks.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &display) == 0) {
+        SDL_SetWindowPosition(mWindow, display.x, display.y);
+        SDL_SetWindowSize(mWindow, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 std::string SdlWindow::RendererName() const {

@@ -44,6 +44,7 @@ private:
     SdlWindow() = default;
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    int mWindowedWidth = 0, mWindowedHeight = 0;  // given back on leaving full screen
 };
 
 } // namespace eng::sdl
