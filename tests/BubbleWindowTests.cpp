@@ -23,11 +23,14 @@
 #include <vector>
 
 #include "TempFolders.h"
+#include "WindowRunSupport.h"
 #include "platform/sdl/SdlText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace windowrun;
 
 constexpr int WIDTH = 1280, HEIGHT = 720;
 constexpr float PIXELS_PER_UNIT = float(WIDTH) / 1920.0f;
@@ -41,85 +44,25 @@ constexpr float MURMUR_RIGHT = 960 + 723, MURMUR_MIDDLE = 540 - 171;
 // right (its shadow lies on the right); the template's text margin.
 constexpr float OUTLINE_LEFT = 5, OUTLINE_RIGHT = 9, TEXT_MARGIN = 35;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// A screenshot, rows from the top.
-struct Photo {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    static bool Load(const fs::path& path, Photo& out) {
-        SDL_Surface* loaded = IMG_Load(path.string().c_str());
-        if (!loaded) return false;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(loaded);
-        if (!surface) return false;
-        out.width = surface->w;
-        out.height = surface->h;
-        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.rgb[size_t(y) * size_t(out.width) * 3],
-                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch),
-                        size_t(out.width) * 3);
-        SDL_FreeSurface(surface);
-        return true;
-    }
-
-    Rgb At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    // The bubble's paper.
-    bool White(int x, int y) const {
-        Rgb c = At(x, y);
-        return c.r >= 235 && c.g >= 235 && c.b >= 235;
-    }
-    // Ink: the letters (and the outline, which the probes keep clear of).
-    bool Inked(int x, int y) const {
-        Rgb c = At(x, y);
-        return std::min({c.r, c.g, c.b}) < 160;
-    }
-};
+// The bubble's paper.
+bool White(const Photo& photo, int x, int y) {
+    Rgb c = photo.At(x, y);
+    return c.r >= 235 && c.g >= 235 && c.b >= 235;
+}
+// Ink: the letters (and the outline, which the probes keep clear of).
+bool Inked(const Photo& photo, int x, int y) {
+    Rgb c = photo.At(x, y);
+    return std::min({c.r, c.g, c.b}) < 160;
+}
 
 int PixelX(float units) { return int(std::lround(units * PIXELS_PER_UNIT)); }
 int PixelRow(float units) { return HEIGHT - 1 - int(std::lround(units * PIXELS_PER_UNIT)); }
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The windowed game on a virtual display: Xvfb where there is one, else SDL's offscreen video.
-int RunWindowed(const std::vector<std::string>& arguments, const fs::path& work, std::string& errors) {
-    bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-    std::string command = xvfb ? "xvfb-run -a -s '-screen 0 1920x1080x24' " : "SDL_VIDEODRIVER=offscreen ";
-    command += Quoted(ADRIAN_BINARY);
-    for (auto& a : arguments) command += " " + Quoted(a);
-    command += " 2>" + Quoted((work / "stderr.txt").string());
-    int status = -1;
-    // Two xvfb-runs starting together may pick the same display; the loser retries.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        int raw = std::system(command.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(work / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        if (errors.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return status;
-}
 
 // From `x` along `row` by `step` to the first pixel that is paper (or, with
 // `paper` false, is not); -1 when none within `reach`.
 int First(const Photo& photo, int x, int row, int step, int reach, bool paper = true) {
     for (int i = 0; i < reach; ++i, x += step)
-        if (photo.White(x, row) == paper) return x;
+        if (White(photo, x, row) == paper) return x;
     return -1;
 }
 
@@ -127,7 +70,7 @@ int First(const Photo& photo, int x, int row, int step, int reach, bool paper = 
 int InkIn(const Photo& photo, int x0, int x1, int y0, int y1) {
     int inked = 0;
     for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
-        for (int x = x0; x <= x1; ++x) inked += photo.Inked(x, y);
+        for (int x = x0; x <= x1; ++x) inked += Inked(photo, x, y);
     return inked;
 }
 
@@ -140,7 +83,7 @@ int InkInMargin(const Photo& photo, int outside, int margin, int y0, int y1) {
     for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) {
         int edge = First(photo, outside, y, step, std::abs(margin - outside));
         if (edge < 0) continue;
-        for (int x = edge + 2 * step; x != margin; x += step) inked += photo.Inked(x, y);
+        for (int x = edge + 2 * step; x != margin; x += step) inked += Inked(photo, x, y);
     }
     return inked;
 }
@@ -167,7 +110,7 @@ TEST(BubbleWindow, ALongSpanishLineKeepsInsideItsMarginsAndTheCornersKeepTheirSi
     // The narration's paper, found along its middle row from just inside its
     // left edge and from the empty right of the screen.
     int narrationRow = PixelRow(NARRATION_MIDDLE);
-    ASSERT_TRUE(photo.White(PixelX(NARRATION_LEFT + 20), narrationRow)) << "no bubble at the narration's place";
+    ASSERT_TRUE(White(photo, PixelX(NARRATION_LEFT + 20), narrationRow)) << "no bubble at the narration's place";
     int leftPaper = First(photo, PixelX(NARRATION_LEFT + 20), narrationRow, -1, 40, false) + 1;
     int rightPaper = First(photo, WIDTH - 4, narrationRow, -1, WIDTH - leftPaper);
     ASSERT_GT(rightPaper, leftPaper + PixelX(600)) << "the long line's bubble is not wide";
@@ -185,7 +128,7 @@ TEST(BubbleWindow, ALongSpanishLineKeepsInsideItsMarginsAndTheCornersKeepTheirSi
 
     // The murmur's bubble, far narrower, found from just inside its right edge.
     int murmurRow = PixelRow(MURMUR_MIDDLE);
-    ASSERT_TRUE(photo.White(PixelX(MURMUR_RIGHT - 20), murmurRow)) << "no bubble at the murmur's place";
+    ASSERT_TRUE(White(photo, PixelX(MURMUR_RIGHT - 20), murmurRow)) << "no bubble at the murmur's place";
     int murmurPaper = First(photo, PixelX(MURMUR_RIGHT - 20), murmurRow, 1, 40, false) - 1;
 
     // How far in the paper starts on rows up the rounded corners, from the

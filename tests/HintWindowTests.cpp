@@ -24,57 +24,22 @@
 #include <nlohmann/json.hpp>
 
 #include "TempFolders.h"
+#include "WindowRunSupport.h"
 #include "overlay/HintScript.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace windowrun;
+
 const fs::path ASSETS = ADRIAN_ASSETS;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
 
 // `over` drawn with `alpha` on `under`.
 Rgb Blend(Rgb under, Rgb over, float alpha) {
     auto mix = [alpha](int u, int o) { return int(std::lround(u * (1 - alpha) + o * alpha)); };
     return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b)};
 }
-
-// A screenshot, rows from the top.
-struct Photo {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    static bool Load(const fs::path& path, Photo& out) {
-        SDL_Surface* loaded = IMG_Load(path.string().c_str());
-        if (!loaded) return false;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(loaded);
-        if (!surface) return false;
-        out.width = surface->w;
-        out.height = surface->h;
-        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.rgb[size_t(y) * size_t(out.width) * 3],
-                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch), size_t(out.width) * 3);
-        SDL_FreeSurface(surface);
-        return true;
-    }
-
-    // A point of the 1920 × 1080 reference screen, origin bottom left.
-    Rgb AtReference(float x, float y) const {
-        int px = std::clamp(int(x * float(width) / 1920.0f), 0, width - 1);
-        int py = std::clamp(height - 1 - int(y * float(height) / 1080.0f), 0, height - 1);
-        const uint8_t* p = &rgb[(size_t(py) * size_t(width) + size_t(px)) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
 
 nlohmann::json ReadJson(const fs::path& path) {
     std::ifstream in(path);
@@ -133,33 +98,6 @@ Rgb TintColour() {
     const nlohmann::json& c = (*image)["color"];
     return {int(std::lround(c[0].get<float>() * 255)), int(std::lround(c[1].get<float>() * 255)),
             int(std::lround(c[2].get<float>() * 255))};
-}
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The windowed game on a virtual display: Xvfb where there is one, else SDL's offscreen video.
-int RunWindowed(const std::vector<std::string>& arguments, const fs::path& work, std::string& errors) {
-    bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-    std::string command = xvfb ? "xvfb-run -a -s '-screen 0 1920x1080x24' " : "SDL_VIDEODRIVER=offscreen ";
-    command += Quoted(ADRIAN_BINARY);
-    for (auto& a : arguments) command += " " + Quoted(a);
-    command += " 2>" + Quoted((work / "stderr.txt").string());
-    int status = -1;
-    // Two xvfb-runs starting together may pick the same display; the loser retries.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        int raw = std::system(command.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(work / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        if (errors.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return status;
 }
 
 // The share of the points of `box` (a grid, every 6 units) outside `skip` for which `holds`.

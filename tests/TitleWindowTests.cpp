@@ -17,56 +17,22 @@
 #include <vector>
 
 #include "TempFolders.h"
+#include "WindowRunSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The windowed binary on a virtual display (Xvfb where there is one, else
-// SDL's offscreen video); its exit status, its errors in `errors`.
-int RunWindowed(const std::vector<std::string>& arguments, const fs::path& work, std::string& errors) {
-    std::string command = std::system("command -v xvfb-run >/dev/null 2>&1") == 0
-                              ? "xvfb-run -a -s '-screen 0 1920x1080x24' "
-                              : "SDL_VIDEODRIVER=offscreen ";
-    command += Quoted(ADRIAN_BINARY);
-    for (auto& a : arguments) command += " " + Quoted(a);
-    command += " 2>" + Quoted((work / "stderr.txt").string());
-    int status = -1;
-    // Two xvfb-runs starting together may pick the same display; the loser retries.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        int raw = std::system(command.c_str());
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(work / "stderr.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        if (errors.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return status;
-}
+using namespace windowrun;
 
 // How many sampled pixels of a region of the 1920 × 1080 reference screen
 // (origin bottom left) are near `r, g, b`, on a screenshot of any 16:9 size.
 int CountNear(const fs::path& png, float x0, float y0, float x1, float y1, int r, int g, int b) {
-    SDL_Surface* loaded = IMG_Load(png.string().c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return -1;
+    Photo photo;
+    if (!Photo::Load(png, photo)) return -1;
     int n = 0;
     for (float y = y0; y < y1; y += 2)
-        for (float x = x0; x < x1; x += 2) {
-            int px = int(x * float(s->w) / 1920.0f), py = s->h - 1 - int(y * float(s->h) / 1080.0f);
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + py * s->pitch + px * 3;
-            n += std::abs(p[0] - r) <= 30 && std::abs(p[1] - g) <= 30 && std::abs(p[2] - b) <= 30;
-        }
-    SDL_FreeSurface(s);
+        for (float x = x0; x < x1; x += 2) n += Near(photo.AtReference(x, y), {r, g, b}, 30);
     return n;
 }
 
