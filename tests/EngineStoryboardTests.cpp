@@ -137,6 +137,44 @@ TEST(StoryboardClip, AHeldFrameHoldsItsPlace) {
     EXPECT_EQ(later.feet, (Vec2{4, 0}));
 }
 
+// A close-up of the room: Out lies past its left edge. What the figure does
+// elsewhere (a sequence the close-up lacks) or a walk out through Out leaves
+// the room empty until its next sequence; a clip that is no close-up keeps its
+// figure whatever it is asked.
+TEST(StoryboardClip, ACloseUpShowsItsFigureOnlyWhileTheFigureIsInIt) {
+    json closeUp = ROOM_CLIP;
+    closeUp["closeUp"] = true;
+    closeUp["places"]["Out"] = {-1, 0};
+    closeUp["exits"] = {"Out"};
+    closeUp["sequences"].push_back({{"name", "Leave"}, {"first", 110}, {"last", 115}, {"from", "A"}, {"to", "Out"}});
+    closeUp["sequences"].push_back({{"name", "Gone"}, {"first", 116}, {"last", 117}, {"at", "Out"}});
+    TestWorld world;
+    world.AddClip("Close", closeUp);
+    world.AddClip("Room", ROOM_CLIP);
+    world.Load({{{"name", "Near"}, {"components", {{{"type", "MovieClip"}, {"clip", "Close"}, {"wrap", "Once"}}}}},
+                {{"name", "Far"}, {"components", {{{"type", "MovieClip"}, {"clip", "Room"}, {"wrap", "Once"}}}}}});
+    auto& near = world.Get<MovieClip>("Near");
+    auto& far = world.Get<MovieClip>("Far");
+    for (MovieClip* clip : {&near, &far}) clip->Play("Wait");
+    EXPECT_FALSE(near.FigureGone());
+    for (MovieClip* clip : {&near, &far}) clip->Play("ElsewhereInTheFlat");
+    EXPECT_TRUE(near.FigureGone());
+    EXPECT_EQ(near.SequenceName(), "Wait");  // the picture as it was, less the figure
+    EXPECT_FALSE(far.FigureGone());
+    near.Play("Stand");
+    EXPECT_FALSE(near.FigureGone());
+    near.LetFigureGo();
+    far.LetFigureGo();
+    EXPECT_TRUE(near.FigureGone());
+    EXPECT_FALSE(far.FigureGone());
+    near.Play("Leave");
+    EXPECT_FALSE(near.FigureGone());  // walking out, still seen
+    world.Frames(60);
+    EXPECT_TRUE(near.FigureGone());
+    near.Play("Gone");
+    EXPECT_TRUE(near.FigureGone());
+}
+
 struct BadRow {
     json sequence;
     const char* error;
@@ -171,6 +209,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRow{With(GO, {{"at", "A"}, {"facing", "up"}}), "faces \"up\": it must be left or right"},
                       BadRow{With(GO, {{"pose", "../x.svg"}}), "has the pose \"../x.svg\", which leaves the images folder"},
                       BadRow{With(GO, {{"at", "A"}, {"figure", {0, 1}}}), "has a \"figure\" that is not a positive size"}));
+
+TEST(StoryboardClip, ExitsMustBePlacesOfACloseUp) {
+    struct Row {
+        json more;
+        const char* error;
+    } rows[] = {
+        {{{"closeUp", true}, {"exits", {"Q"}}}, "clip file Room.json: names the exit \"Q\", which \"places\" lacks"},
+        {{{"exits", {"A"}}}, "clip file Room.json: has \"exits\" but is not a \"closeUp\""},
+    };
+    for (const Row& row : rows) {
+        json clip = {{"places", {{"A", {0, 0}}}}, {"sequences", {GO}}};
+        clip.update(row.more);
+        std::string error;
+        Parse(clip, error);
+        EXPECT_EQ(error, row.error) << row.more.dump();
+    }
+}
 
 // ---- Aseprite sheets ----
 

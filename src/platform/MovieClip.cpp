@@ -188,6 +188,13 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
         if (j.contains("places"))
             for (auto& [place, at] : j["places"].items()) def.places[place] = ReadVec2(at);
         def.figure = j.contains("figure") ? ReadVec2(j["figure"]) : Vec2{def.size.y / 2, def.size.y};
+        def.closeUp = j.value("closeUp", false);
+        for (auto& exit : j.value("exits", nlohmann::json::array())) {
+            std::string place = exit.get<std::string>();
+            if (!def.places.contains(place)) return fail("names the exit \"" + place + "\", which \"places\" lacks");
+            def.exits.insert(place);
+        }
+        if (!def.exits.empty() && !def.closeUp) return fail("has \"exits\" but is not a \"closeUp\"");
         def.sheet = j.value("sheet", std::string());
         if (!def.sheet.empty()) {
             if (j.contains("sequences"))
@@ -359,7 +366,11 @@ void MovieClip::Raise(Signal<MovieClip&>& signal, const char* event) {
 void MovieClip::SetSequence(const std::string& sequence, bool play) {
     if (!mDefinition) return;
     const ClipSequence* seq = mDefinition->Find(sequence);
-    if (!seq) return;
+    if (!seq) {
+        LetFigureGo();
+        return;
+    }
+    mFigureGone = false;
     mSequence = seq;
     ++mGeneration;
     mFrame = seq->firstFrame;
@@ -404,6 +415,18 @@ float MovieClip::SequenceProgress() const {
 
 bool MovieClip::CurrentPose(ClipPose& pose) const {
     return mDefinition && mSequence && PoseAt(*mDefinition, *mSequence, mFrame, pose);
+}
+
+void MovieClip::LetFigureGo() {
+    if (mDefinition && mDefinition->closeUp) mFigureGone = true;
+}
+
+bool MovieClip::FigureGone() const {
+    if (mFigureGone) return true;
+    if (!mDefinition || !mSequence || mSequence->route.empty() || mDefinition->exits.empty()) return false;
+    // Standing at an exit, or at the end of a walk out through one.
+    bool there = mSequence->route.size() == 1 || mFrame >= mSequence->lastFrame;
+    return there && mDefinition->exits.contains(mSequence->route.back());
 }
 
 void MovieClip::Advance(float deltaTime) {

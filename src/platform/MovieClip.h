@@ -2,6 +2,7 @@
 // A baked frame animation: named sequences on one timeline of frames.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ struct ClipDefinition {
     // a picture of `figure` size stands with its feet.
     std::map<std::string, Vec2> places;
     Vec2 figure{};
+    // A close-up shows its figure only while the figure is in it: asked for a
+    // sequence it lacks (the action goes on elsewhere), told to let its figure
+    // go, or holding it at one of its `exits` (places off the panel's edge),
+    // it draws its place without the figure.
+    bool closeUp = false;
+    std::set<std::string> exits;
     // An Aseprite export (relative to assets/clips) whose tags are the
     // sequences and whose frames are the pictures, from `sheetImage`.
     std::string sheet;
@@ -122,6 +129,11 @@ public:
     float SequenceProgress() const;
     // The storyboard pose of the current frame; false when it names no place.
     bool CurrentPose(ClipPose& pose) const;
+    // A close-up's figure has gone: it is drawn again with the next sequence
+    // the clip has. Clips that are not close-ups keep their figure.
+    void LetFigureGo();
+    // Whether a close-up's figure is left out now (gone, or at an exit).
+    bool FigureGone() const;
     const ClipSequence* Sequence() const { return mSequence; }
 
     WrapMode GetWrapMode() const { return mWrapMode; }
@@ -167,6 +179,7 @@ private:
     uint32_t mStartGeneration = 0;
     double mAccumulator = 0;
     bool mPlaying = false;
+    bool mFigureGone = false;
     WrapMode mWrapMode = WrapMode::Loop;
     float mFrameRate = 25;
     int mDrawOrder = 0;

@@ -73,6 +73,15 @@ SceneObject* HandlerOf(SceneObject* hit) {
 }
 } // namespace
 
+bool TakesTaps(const World& world, const UiImage& image) {
+    if (!image.Enabled() || !image.mReceivesTaps) return false;
+    for (const SceneObject* o = image.Owner(); o; o = o->Parent()) {
+        if (!o->ActiveSelf() || (o->DeveloperOnly() && !world.DeveloperView())) return false;
+        if (auto* canvas = o->GetComponent<Canvas>()) return canvas->Enabled();
+    }
+    return false;
+}
+
 std::vector<UiImage*> TapReceivers(const World& world) {
     std::vector<UiImage*> images;
     for (auto& hit : Receivers(world, nullptr)) images.push_back(hit.object->GetComponent<UiImage>());

@@ -19,6 +19,8 @@ class World;
 // view), in hit-test order. The F1 overlay outlines exactly
 // these; the random player taps among them.
 std::vector<UiImage*> TapReceivers(const World& world);
+// Whether this one image is among them.
+bool TakesTaps(const World& world, const UiImage& image);
 // Those of them that a tap at their centre reaches (nothing covers it) and
 // that something handles: a pointer trigger or a button on them or above.
 std::vector<UiImage*> OpenHotSpots(const World& world);

@@ -107,6 +107,13 @@ void UiImage::ReadProperties(PropertyReader& p) {
         mSliceBorder = {0, 0};
         p.Fail("\"sliceBorder\" must not be negative");
     }
+    p.Picture("mark", mMark);
+    p.Vector2("markSize", mMarkSize);
+    p.Vector2("markAt", mMarkAt);
+    if (!(mMarkSize.x > 0 && mMarkSize.y > 0)) {
+        mMarkSize = {120, 48};
+        p.Fail("\"markSize\" must be a positive size");
+    }
 }
 
 namespace {

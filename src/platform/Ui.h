@@ -76,6 +76,13 @@ public:
     // Picture units from each side that keep their size when the picture is
     // stretched (x left and right, y top and bottom); zero stretches it whole.
     Vec2 mSliceBorder{0, 0};
+    // A hot spot's mark: a picture that shows, pulsing gently, while the image
+    // takes taps, so that a player sees where a tap does something. Drawn
+    // `mMarkSize` canvas units large, centred at `mMarkAt` (0..1 across the
+    // image's rectangle; the bottom centre, where one stands, by default).
+    std::string mMark;
+    Vec2 mMarkSize{120, 48};
+    Vec2 mMarkAt{0.5f, 0};
 
     bool Sliced() const { return mSliceBorder.x > 0 || mSliceBorder.y > 0; }
 

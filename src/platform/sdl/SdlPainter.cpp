@@ -206,6 +206,7 @@ void SdlPainter::DrawUiItem(const Item& item) {
     switch (item.kind) {
     case Kind::Image: {
         auto& image = static_cast<UiImage&>(*item.component);
+        DrawMark(image, p, box, k);
         if (image.Sliced() && DrawSliced(image, p, box, k)) break;
         const Image* picture = PictureOf(image.mSprite, p, box);
         if (picture == &mWaiting) break;
@@ -221,6 +222,18 @@ void SdlPainter::DrawUiItem(const Item& item) {
     }
     case Kind::Sprite: break;
     }
+}
+
+void SdlPainter::DrawMark(const UiImage& image, const Placement& placement, const Box& box, float unitPixels) {
+    if (image.mMark.empty() || !TakesTaps(*mWorld, image)) return;
+    float x = box.x0 + (box.x1 - box.x0) * image.mMarkAt.x, y = box.y0 + (box.y1 - box.y0) * image.mMarkAt.y;
+    float w = image.mMarkSize.x * unitPixels / 2, h = image.mMarkSize.y * unitPixels / 2;
+    Box at{x - w, y - h, x + w, y + h};
+    const Image* picture = PictureOf(image.mMark, placement, at);
+    if (!picture || picture == &mWaiting) return;
+    // A slow breath of brightness, on the game's clock, so that a paused game holds it still.
+    double phase = std::sin(2 * std::numbers::pi * mWorld->Time() / MARK_PULSE_SECONDS);
+    DrawPicture(placement, at, {1, 1, 1, float(MARK_ALPHA_MID + MARK_ALPHA_SWING * phase)}, *picture, false);
 }
 
 void SdlPainter::DrawClip(MovieClip& clip, const Placement& placement, const Box& box) {
@@ -262,6 +275,8 @@ bool SdlPainter::DrawClipArt(MovieClip& clip, const ClipDefinition& def, const P
     bool facesLeft = seq && seq->facing == Facing::Left;
     ClipPose pose;
     if (def.size.x > 0 && def.size.y > 0 && clip.CurrentPose(pose)) {
+        // A close-up whose figure has gone shows only its place, drawn by the panel.
+        if (clip.FigureGone()) return true;
         float ux = (box.x1 - box.x0) / def.size.x, uy = (box.y1 - box.y0) / def.size.y;
         float x = box.x0 + pose.feet.x * ux, y = box.y0 + (pose.feet.y + pose.bob) * uy;
         drawn = {x - pose.figure.x * ux / 2, y, x + pose.figure.x * ux / 2, y + pose.figure.y * uy};

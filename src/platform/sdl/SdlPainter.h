@@ -114,6 +114,7 @@ private:
     // that its corners are drawn as drawn; false when it cannot be (not a
     // vector picture, no size of its own), for the whole picture instead.
     bool DrawSliced(const UiImage& image, const Placement& placement, const Box& box, float unitPixels);
+    void DrawMark(const UiImage& image, const Placement& placement, const Box& box, float unitPixels);
     // A vector picture's own size, its viewBox; zero when it has none.
     Vec2 PictureSize(const std::string& path);
 
@@ -148,6 +149,10 @@ private:
     static void Unscale(Placement& placement, Box& box);
 
     static constexpr int MAX_RASTER = 4096;  // pixels a side for a vector picture
+    // A hot spot's mark breathes between 0.65 and 1 alpha every 1.6 s.
+    static constexpr double MARK_PULSE_SECONDS = 1.6;
+    static constexpr double MARK_ALPHA_MID = 0.825;
+    static constexpr double MARK_ALPHA_SWING = 0.175;
 
     SDL_Renderer* mRenderer;
     TextTextureCache mTexts;
