@@ -7,12 +7,14 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
 #include "platform/Routine.h"
 #include "presentation/SpeechBubbleTextVO.h"
 
 namespace eng {
 class Fields;
 class RectTransform;
+class SceneObject;
 class TextLabel;
 class UiImage;
 } // namespace eng
@@ -48,6 +50,10 @@ public:
     void SetPosition(eng::Vec2 newPosition);
     // Left: hangs from the middle of its left edge and widens to the right.
     void ChooseHorizontalAnchore(bool isLeft);
+    // Who says the box's lines from now on: its bubble's tail points at the
+    // speaker (at the head of a clip's figure, else at the object). Null: no tail.
+    void SetSpeaker(eng::SceneObject* speaker) { mSpeaker = speaker; }
+    eng::SceneObject* Speaker() const { return mSpeaker.Get(); }
     // After a change of language: the line's new text, and its box sized by the new width.
     void ShowInCurrentLanguage();
 
@@ -84,4 +90,5 @@ private:
     float mMaxWidth = 2000;
     eng::RoutineHandle mSetSpeechSizeRoutine;
     eng::RoutineHandle mResizeSpeechRoutine;
+    eng::Ref<eng::SceneObject> mSpeaker;
 };
