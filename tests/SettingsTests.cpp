@@ -239,7 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"PlayerNotAnObject", R"({"player": 5, "window": "big"})", true},
                     BrokenCase{"ValuesOfTheWrongKind",
                                R"({"player": {"soundsEnabled": "no", "musicVolume": 7, "language": 3}})", true},
-                    BrokenCase{"LanguageNotBundled", R"({"player": {"language": "Klingon"}})", true}),
+                    BrokenCase{"LanguageNotBundled", R"({"player": {"language": "Klingon"}})", true},
+                    // Nested past any stack before the game's keys: left out, the rest read.
+                    BrokenCase{"SixtyThousandLevelsDeep",
+                               "{\"notes\": " + std::string(60000, '[') + std::string(60000, ']') +
+                                   ", \"player\": {\"hints\": true}}",
+                               true},
+                    BrokenCase{"SevenHundredFiftyLevelsDeep",
+                               "{\"notes\": " + std::string(750, '[') + std::string(750, ']') + "}", true}),
     livegame::NameOf<BrokenCase>);
 
 TEST(PlayerSettingsFile, ReadsEachKeyOnItsOwn) {
@@ -274,6 +281,37 @@ TEST(PlayerSettingsFile, WindowAndPlayerAreWrittenBesideEachOtherAndAFileProblem
     ASSERT_EQ(read.fileProblems.size(), 1u);
     EXPECT_EQ(read.fileProblems[0].find("secreto"), std::string::npos);
     EXPECT_FALSE(PlayerSettings::WritePlayer(data, {}));
+}
+
+// A file whose other keys would grow past the size limit when written again
+// (each 1e2 is written back as 100.0) keeps only the game's own sections, so
+// that neither the settings nor the save stop being written.
+TEST(PlayerSettingsFile, AWriteNeverGrowsTheFilePastItsLimitAndKeepsTheSaveKeys) {
+    auto data = TempFolder("settings-grow");
+    std::string numbers = "[1e2";
+    while (numbers.size() < 900 * 1024) numbers += ",1e2";
+    numbers += "]";
+    WriteText(data / "settings.json", R"({"save": {"salt": "sal"}, "numbers": )" + numbers + "}");
+    EXPECT_TRUE(PlayerSettings::WritePlayer(data, {false, 0.5f, "Spanish", {}}));
+    std::string written = ReadText(data / "settings.json");
+    EXPECT_LE(written.size(), 1024u * 1024u);
+    json file = json::parse(written);
+    EXPECT_EQ(file["save"], json({{"salt", "sal"}}));
+    EXPECT_FALSE(file.contains("numbers"));
+    EXPECT_EQ(file["player"]["language"], "Spanish");
+    EXPECT_TRUE(PlayerSettings::WriteWindow(data, {800, 600, false})) << "and the next write works too";
+}
+
+TEST(PlayerSettingsFile, IsWrittenCompactly) {
+    auto data = TempFolder("settings-compact");
+    WriteText(data / "settings.json", "{\n  \"mine\": [1, 2],\n  \"deep\": " + std::string(40, '[') +
+                                          std::string(40, ']') + "\n}\n");
+    PlayerSettingsRead read = PlayerSettings::Read(data);
+    ASSERT_EQ(read.fileProblems.size(), 1u);
+    EXPECT_NE(read.fileProblems[0].find("\"deep\" nests deeper than"), std::string::npos);
+    ASSERT_TRUE(PlayerSettings::WriteWindow(data, {800, 600, false}));
+    EXPECT_EQ(ReadText(data / "settings.json"),
+              R"({"mine":[1,2],"window":{"width":800,"height":600,"fullscreen":false}})" "\n");
 }
 
 struct LanguageCase {

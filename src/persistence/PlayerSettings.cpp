@@ -7,33 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "persistence/SaveCipherSettings.h"
-#include "persistence/SmallFile.h"
+#include "persistence/SettingsFile.h"
 #include "platform/Log.h"
 
 namespace {
 
-// Ordered, so that a rewrite keeps the other keys where the player put them.
-using Json = nlohmann::ordered_json;
-
-constexpr std::size_t MAX__SETTINGS_SIZE = 1024 * 1024;
+using Json = SettingsFile::Json;
 const std::string& FILE_NAME = SaveCipherSettings::SETTINGS__FILE_NAME;
-
-std::filesystem::path FileIn(const std::filesystem::path& dataFolder) { return dataFolder / FILE_NAME; }
-
-// The file as an object; std::nullopt when it does not exist. Throws with a
-// reason that never quotes the text (it may hold the save cipher's secret).
-std::optional<Json> ReadObject(const std::filesystem::path& dataFolder) {
-    std::optional<std::string> text = ReadSmallFile(FileIn(dataFolder), MAX__SETTINGS_SIZE);
-    if (!text) return std::nullopt;
-    Json json;
-    try {
-        json = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(FILE_NAME + " is not valid JSON (at byte " + std::to_string(e.byte) + ")");
-    }
-    if (!json.is_object()) throw std::runtime_error(FILE_NAME + " does not hold a JSON object");
-    return json;
-}
 
 // Reads the keys of one object of the file; an unusable value keeps its default.
 class SectionReader {
@@ -91,9 +71,10 @@ private:
 
 bool WriteSection(const std::filesystem::path& dataFolder, const char* section, const Json& value) {
     try {
-        Json root = ReadObject(dataFolder).value_or(Json::object());
+        std::optional<SettingsFile::Contents> contents = SettingsFile::Read(dataFolder);
+        Json root = contents ? std::move(contents->root) : Json::object();
         root[section] = value;
-        ReplaceSmallFile(FileIn(dataFolder), root.dump(2) + "\n");
+        SettingsFile::Write(dataFolder, root);
     } catch (const std::exception& e) {
         eng::Log::Warning(std::string("Settings not written: ") + e.what());
         return false;
@@ -105,14 +86,18 @@ bool WriteSection(const std::filesystem::path& dataFolder, const char* section, 
 
 PlayerSettingsRead PlayerSettings::Read(const std::filesystem::path& dataFolder) {
     PlayerSettingsRead read;
-    std::optional<Json> root;
+    std::optional<SettingsFile::Contents> contents;
     try {
-        root = ReadObject(dataFolder);
+        contents = SettingsFile::Read(dataFolder);
     } catch (const std::exception& e) {
         read.fileProblems.push_back(std::string(e.what()) + "; the player's settings are the defaults");
         return read;
     }
-    if (!root) return read;
+    if (!contents) return read;
+    for (const std::string& key : contents->tooDeep)
+        read.fileProblems.push_back(FILE_NAME + ": \"" + key + "\" nests deeper than " +
+                                    std::to_string(SettingsFile::MAX__DEPTH) + " levels and is left out");
+    const Json* root = &contents->root;
     PlayerSettingsVO& s = read.settings;
     SectionReader player(*root, "player", read.playerProblems);
     player.Bool("soundsEnabled", s.soundsEnabled);

@@ -4,7 +4,8 @@
 //     { "player": { "soundsEnabled": true, "musicVolume": 1.0, "hints": true, "language": "English" },
 //       "window": { "width": 1280, "height": 720, "fullscreen": false },
 //       "save": { ... } }
-// Writing replaces only its own object and keeps every other key as it was;
+// Writing replaces only its own object and keeps every other key as it was
+// (see persistence/SettingsFile.h for the depth and size limits);
 // a file that is there but cannot be read as a JSON object is never
 // written over, since it may hold the save cipher's settings.
 #include <filesystem>
