@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "TempFolders.h"
 #include "analytics/AnalyticsUtils.h"
 #include "core/PlayerDataVO.h"
@@ -141,6 +143,57 @@ TEST_F(AnalyticsTest, TheUserIdStaysTheSameAcrossRunsOnOneDataFolder) {
     mWorld = std::make_unique<eng::World>(eng::WorldSettings{mRoot / "assets", {1920, 1080}}, mDevice, mText);
     AnalyticsUtils::Instance()->Initialize();
     EXPECT_EQ(eng::Analytics::UserId(), first);
+}
+
+// The data folder's own files are written only inside it: a link in the
+// place of the device id or of the analytics log is never followed, and a
+// FIFO there never blocks. A log that cannot be written is reported once.
+struct FolderFileRow {
+    const char* name;
+    const char* file;
+    bool fifo;  // else a link to a file outside the folder
+};
+
+class DataFolderFiles : public ::testing::TestWithParam<FolderFileRow> {};
+
+TEST_P(DataFolderFiles, AreWrittenOnlyInsideTheFolder) {
+    const FolderFileRow& row = GetParam();
+    fs::path root = TempFolder("data-folder-files");
+    fs::path data = root / "data", outside = root / "outside.txt";
+    fs::create_directories(data);
+    std::ofstream(outside) << "not the game's\n";
+    if (row.fifo) ASSERT_EQ(mkfifo((data / row.file).c_str(), 0600), 0);
+    else fs::create_symlink(outside, data / row.file);
+    eng::LogCapture log;
+    eng::DataFolder::SetPath(data);
+    eng::Analytics::SetOutputFile((data / "analytics.jsonl").string());
+    const std::string& id = eng::DataFolder::DeviceId();
+    eng::Analytics::LogEvent("first", {});
+    eng::Analytics::LogEvent("second", {});
+    eng::Analytics::SetOutputFile("");
+    std::ifstream kept(outside);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "not the game's\n");
+    EXPECT_EQ(id.size(), 32u);
+    if (std::string(row.file) == "device_id") {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "device_id"))) << "the id is kept in a file of its own";
+    } else {
+        EXPECT_EQ(log.Count("could not be written to"), 1) << "said once for both events";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DataFolderFiles,
+                         ::testing::Values(FolderFileRow{"DeviceIdLinkedOut", "device_id", false},
+                                           FolderFileRow{"AnalyticsLinkedOut", "analytics.jsonl", false},
+                                           FolderFileRow{"AnalyticsFifo", "analytics.jsonl", true}),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+TEST(DataFolderFile, AFifoInThePlaceOfTheDeviceIdIsReplacedWithoutBlocking) {
+    fs::path data = TempFolder("device-id-fifo");
+    ASSERT_EQ(mkfifo((data / "device_id").c_str(), 0600), 0);
+    eng::DataFolder::SetPath(data);
+    EXPECT_EQ(eng::DataFolder::DeviceId().size(), 32u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "device_id")));
 }
 
 // Milestone ids index the progress record's marks of one screen, so each page's

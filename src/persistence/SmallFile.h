@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 // A file that is there but could not be opened or read (permission denied,
 // an I/O error): unlike bad content, it may hold what the player saved.
 class FileReadError : public std::runtime_error {
@@ -30,7 +32,7 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
 // is gone by then.
 void ReplaceSmallFile(const std::filesystem::path& path, std::string_view content);
 
-inline constexpr std::string_view TEMP__SUFFIX = ".tmp-";
+inline constexpr std::string_view TEMP__SUFFIX = eng::TEMP_FILE_SUFFIX;
 
 // Removes the temporary files that interrupted replacements of `path` left;
 // gives their names.

@@ -1,11 +1,11 @@
 #include "platform/Analytics.h"
 
 #include <chrono>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/Trace.h"
 
 namespace eng::Analytics {
@@ -13,6 +13,8 @@ namespace eng::Analytics {
 namespace {
 std::string gUserId;
 std::string gOutput;
+// A log that cannot be written is said once, not with every event.
+bool gWarned = false;
 
 nlohmann::ordered_json Typed(const Value& v) {
     return std::visit(
@@ -34,7 +36,10 @@ std::string Dump(const nlohmann::ordered_json& j) {
 
 void SetUserId(const std::string& id) { gUserId = id; }
 const std::string& UserId() { return gUserId; }
-void SetOutputFile(const std::string& path) { gOutput = path; }
+void SetOutputFile(const std::string& path) {
+    gOutput = path;
+    gWarned = false;
+}
 
 void LogEvent(const std::string& name, const Parameters& parameters) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
@@ -44,9 +49,12 @@ void LogEvent(const std::string& name, const Parameters& parameters) {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     nlohmann::ordered_json line = {{"time_ms", ms}, {"user", gUserId}, {"name", name}, {"params", params}};
-    std::ofstream out(gOutput, std::ios::app);
-    out << Dump(line) << '\n';
-    if (!out) Log::Warning("Analytics event " + name + " could not be written to " + gOutput);
+    // Never through a link: the log is the data folder's own file.
+    std::string error = AppendToFile(gOutput, Dump(line) + "\n");
+    if (error.empty() || gWarned) return;
+    gWarned = true;
+    Log::Warning("Analytics event " + name + " could not be written to " + gOutput + ": " + error +
+                 "; later events that cannot be written are not reported");
 }
 
 } // namespace eng::Analytics

@@ -1,9 +1,8 @@
 #include "platform/AssetFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+
+#include "platform/RegularFile.h"
 
 namespace eng {
 
@@ -30,32 +29,9 @@ int NestingDepth(const std::string& text) {
 } // namespace
 
 bool ReadAssetText(const std::filesystem::path& file, const std::string& what, std::string& out, std::string& error) {
-    std::string name = what + " file " + file.string();
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) {
-        error = name + " is missing";
-        return false;
-    }
-    if (std::filesystem::is_directory(status)) {
-        error = name + " is a folder";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = name + " cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    // The stream turns a read error (EIO, EISDIR) into its bad bit here.
-    std::string text;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, size_t(in.gcount()));
-    if (in.bad()) {
-        error = name + " cannot be read";
-        return false;
-    }
-    out = std::move(text);
-    return true;
+    FileCheck check = ReadRegularFile(file, MAX_TEXT_ASSET_BYTES, out);
+    if (!check.Ok()) error = what + " file " + file.string() + " " + check.reason;
+    return check.Ok();
 }
 
 bool ReadAssetJson(const std::filesystem::path& file, const std::string& what, nlohmann::json& out, std::string& error) {

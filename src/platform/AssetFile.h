@@ -2,6 +2,7 @@
 // Reading the asset pack's files safely: whatever is at a path (nothing, a
 // folder, an unreadable file, text nested deeper than any asset, bad JSON),
 // the caller gets one sentence naming the file, never an exception.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -13,7 +14,11 @@ namespace eng {
 // levels); a deeper file is refused before anything walks it recursively.
 inline constexpr int MAX_JSON_DEPTH = 128;
 
+// Far above any scene, clip or table of the pack (the largest is about 30 KB).
+inline constexpr std::size_t MAX_TEXT_ASSET_BYTES = 4 * 1024 * 1024;
+
 // The whole file; false with "<what> file PATH is missing | is a folder |
+// is not a regular file | is larger than N bytes | cannot be opened: reason |
 // cannot be read: reason" in `error`.
 bool ReadAssetText(const std::filesystem::path& file, const std::string& what, std::string& out, std::string& error);
 

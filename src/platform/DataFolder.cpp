@@ -1,17 +1,19 @@
 #include "platform/DataFolder.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <random>
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 namespace eng::DataFolder {
 
 namespace {
 std::filesystem::path gPath = std::filesystem::current_path() / "adrian-data";
 std::optional<std::string> gDeviceId;
+// The id and its newline, with room for a stray carriage return.
+constexpr std::size_t DEVICE_ID_FILE_BYTES = 64;
 
 std::string MakeId() {
     std::random_device rd;
@@ -50,12 +52,12 @@ const std::string& DeviceId() {
     if (gDeviceId) return *gDeviceId;
     auto file = gPath / "device_id";
     std::string id;
-    if (std::ifstream in(file); in) std::getline(in, id);
+    // Small and regular, or made anew; never written through a link out of the folder.
+    if (ReadRegularFile(file, DEVICE_ID_FILE_BYTES, id).Ok()) id = id.substr(0, id.find('\n'));
     if (!IsValidId(id)) {
         id = MakeId();
-        std::ofstream out(file, std::ios::trunc);
-        out << id << '\n';
-        if (!out) Log::Warning("Cannot keep the device id in " + file.string());
+        if (std::string error = ReplaceFile(file, id + "\n"); !error.empty())
+            Log::Warning("Cannot keep the device id in " + file.string() + ": " + error);
     }
     gDeviceId = id;
     return *gDeviceId;
