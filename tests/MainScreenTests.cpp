@@ -339,6 +339,41 @@ TEST(MainScreen, ThePlayTapShowsTheScreensOwnMarkerWhereTheFingerWas) {
     EXPECT_TRUE(marker->Enabled());
 }
 
+// ---- The introduction's lines are the storyteller's ----
+
+struct NarrationCase {
+    double at;  // seconds into the introduction
+    const char* box;
+    const char* term;
+};
+
+class MainScreenNarration : public testing::TestWithParam<NarrationCase> {};
+
+TEST_P(MainScreenNarration, EachLineShowsInANarrationBoxWithoutATail) {
+    const NarrationCase& line = GetParam();
+    fs::path data = TempFolder("narration");
+    LiveGame game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(std::string(WAIT_IDLE) + "tap GoGameButton\n" + WAIT_INTRO));
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait " + std::to_string(line.at) + "\n"));
+    auto* box = game.Get<SpeechBoxManager>(line.box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->SpeechTextState(), SpeechTextStateEnum::Shown);
+    ASSERT_FALSE(box->SpeechBubbleTexts().empty());
+    const SpeechBubbleTextVO& shown = box->SpeechBubbleTexts().front();
+    EXPECT_EQ(shown.speechText, line.term);
+    EXPECT_TRUE(shown.narration) << line.term << " is drawn as someone's speech";
+    eng::SceneObject* tail = box->Owner()->Find("SpeechBoxTail");
+    auto* tailImage = tail ? tail->GetComponent<eng::UiImage>() : nullptr;
+    if (tailImage) EXPECT_FLOAT_EQ(tailImage->GetColor().a, 0.0f) << line.term << " has a tail";
+}
+
+// Each line well inside its showing: the first from 2.4 s, the second from
+// 5.4 s, the third from 9.9 s.
+INSTANTIATE_TEST_SUITE_P(Lines, MainScreenNarration,
+                         testing::Values(NarrationCase{3.5, "SpeechBox1", "intro_page_text1"},
+                                         NarrationCase{7.0, "SpeechBox2", "intro_page_text2"},
+                                         NarrationCase{11.5, "SpeechBox2", "intro_page_text3"}));
+
 // ---- Skipping the introduction ----
 
 class MainScreenSkip : public testing::TestWithParam<double> {};

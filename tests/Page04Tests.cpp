@@ -2,8 +2,14 @@
 // boss speaks after the opening's first cycle, a tap anywhere brings the
 // closing card, and the game returns to the title screen without a loading
 // indicator and without touching the saved position.
+// The pictures of Adrian that page 4 and the title draw by themselves keep
+// the line weight the pages draw him with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "LiveGameTestSupport.h"
@@ -137,5 +143,71 @@ TEST(Page04, WithTheStoryAtPageFourTheTitleOffersToContinueThereAgain) {
     EXPECT_EQ(trace.LogCount("to: ShowIntro"), 0);
     EXPECT_EQ(SavedPoint(data), 40);
 }
+
+// ---- The shared characters keep their line weights ----
+
+// A character picture is drawn 100 viewBox units to its figure's width, so its
+// outline is as heavy as the figure is wide: world units per viewBox unit.
+double ViewBoxWidth(const std::string& picture) {
+    std::ifstream in(fs::path(ADRIAN_ASSETS) / "images" / picture);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch view;
+    std::string svg = text.str();
+    if (!std::regex_search(svg, view, std::regex(R"(viewBox="\s*[-\d.]+\s+[-\d.]+\s+([\d.]+))"))) return 0;
+    return std::stod(view[1]);
+}
+
+json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return json::parse(in, nullptr, false);
+}
+
+// The heaviest line any clip draws Adrian with, on any page.
+double HeaviestClipLine() {
+    double heaviest = 0;
+    for (auto& entry : fs::directory_iterator(fs::path(ADRIAN_ASSETS) / "clips")) {
+        json clip = ReadJson(entry.path());
+        if (!clip.is_object() || !clip.contains("sequences")) continue;
+        for (auto& sequence : clip["sequences"]) {
+            std::string pose = sequence.value("pose", "");
+            if (pose.rfind("characters/adrian", 0) != 0) continue;
+            json figure = sequence.contains("figure") ? sequence["figure"] : clip.value("figure", json::array());
+            double view = ViewBoxWidth(pose);
+            if (figure.size() == 2 && view > 0) heaviest = std::max(heaviest, figure[0].get<double>() / view);
+        }
+    }
+    return heaviest;
+}
+
+// Every picture of Adrian a scene draws by itself, with its drawn width.
+void AdrianPictures(const json& object, std::vector<std::pair<std::string, double>>& found) {
+    for (auto& component : object.value("components", json::array()))
+        if (component.value("type", "") == "SpriteImage" &&
+            component.value("sprite", "").rfind("characters/adrian", 0) == 0)
+            found.emplace_back(component["sprite"].get<std::string>(), component["size"][0].get<double>());
+    for (auto& child : object.value("children", json::array())) AdrianPictures(child, found);
+}
+
+class Page04Figures : public testing::TestWithParam<const char*> {};
+
+TEST_P(Page04Figures, AdrianIsDrawnNoHeavierThanOnThePages) {
+    double heaviest = HeaviestClipLine();
+    ASSERT_GT(heaviest, 0) << "no clip draws Adrian";
+    json scene = ReadJson(fs::path(ADRIAN_ASSETS) / "scenes" / (std::string(GetParam()) + ".json"));
+    ASSERT_TRUE(scene.is_object());
+    std::vector<std::pair<std::string, double>> pictures;
+    for (auto& object : scene["objects"]) AdrianPictures(object, pictures);
+    ASSERT_FALSE(pictures.empty()) << GetParam() << " draws no Adrian of its own";
+    for (auto& [picture, width] : pictures) {
+        double view = ViewBoxWidth(picture);
+        ASSERT_GT(view, 0) << picture;
+        // A tenth over the heaviest is still the same weight to the eye.
+        EXPECT_LE(width / view, heaviest * 1.1)
+            << picture << " drawn " << width << " wide: its outline is heavier than on any page";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Page04Figures, testing::Values("Page4Scene", "MainScreenScene"));
 
 } // namespace

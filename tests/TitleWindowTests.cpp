@@ -1,5 +1,6 @@
-// The title's page picker in the real window: a player never sees it; F1 and
-// --developer show it, drawn as the game's own blue button.
+// The title screen in the real window: a player never sees the page picker
+// (F1 and --developer show it, drawn as the game's own blue button), and the
+// introduction shows the flooded street its narration speaks of.
 #include <gtest/gtest.h>
 
 #ifdef ADRIAN_HAVE_SDL
@@ -79,6 +80,28 @@ TEST(TitleWindow, ThePagePickerIsDrawnOnlyInTheDeveloperView) {
         EXPECT_EQ(BlueIn(work / view, BESIDE_IT), 0) << view;
     }
     EXPECT_EQ(BlueIn(work / "player.png", BESIDE_IT), 0);
+}
+
+// "High above the flooded streets": six seconds into the introduction, while
+// that line shows, the street between the towers is under water, the dark and
+// light blue of the pack's water, from the bottom of the screen to well above
+// it (reference y 10..200, clear of the towers on either side).
+TEST(TitleWindow, TheIntroductionShowsTheFloodedStreet) {
+    fs::path work = TempFolder("title-flood");
+    std::ofstream(work / "intro.txt") << "wait-log to:\\sShowIdle$ 12\ntap GoGameButton\nwait-log to:\\sShowIntro$ 12\n"
+                                      << "wait 6\nscreenshot " << (work / "street.png").string() << "\nquit\n";
+    std::string errors;
+    ASSERT_EQ(RunWindowed({"--window", "1280x720", "--data-dir", (work / "data").string(), "--script",
+                           (work / "intro.txt").string()},
+                          work, errors),
+              0)
+        << errors;
+    IMG_Init(IMG_INIT_PNG);
+    constexpr float X0 = 600, X1 = 1400, Y0 = 10, Y1 = 200;
+    const int samples = int((X1 - X0) / 2 * (Y1 - Y0) / 2);
+    int water = CountNear(work / "street.png", X0, Y0, X1, Y1, 0x2f, 0x74, 0xa8) +
+                CountNear(work / "street.png", X0, Y0, X1, Y1, 0x5a, 0xa9, 0xdd);
+    EXPECT_GT(water, samples * 7 / 10) << "the street under the house is not flooded";
 }
 
 } // namespace

@@ -422,17 +422,17 @@ eng::Routine MainScreenScript::ShowIntroCo() {
     Tween::Alpha(*mIntroductionLightning, 0.0f, 0.1f);
     co_await eng::Wait(0.1f);
 
-    // 2.4 s: the first two narration lines, top left.
+    // 2.4 s: the storyteller's first two lines, top left; all three are narration, boxes without a tail.
     if (mSpeechBox1Manager) {
         mSpeechBox1Manager->SetMaxWidth(1220);
         mSpeechBox1Manager->SetPosition({-822, 390});
-        mSpeechBox1Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_1, 0.0f, 7.0f, false)});
+        mSpeechBox1Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_1, 0.0f, 7.0f, false, true)});
     }
     if (mSpeechBox2Manager) {
         mSpeechBox2Manager->ChooseHorizontalAnchore(true);
         mSpeechBox2Manager->SetMaxWidth(1220);
         mSpeechBox2Manager->SetPosition({-774, 269});
-        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_2, 3.0f, 4.0f, false)});
+        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_2, 3.0f, 4.0f, false, true)});
     }
     co_await eng::Wait(7.5f);
 
@@ -441,7 +441,7 @@ eng::Routine MainScreenScript::ShowIntroCo() {
         mSpeechBox2Manager->ChooseHorizontalAnchore(false);
         mSpeechBox2Manager->SetMaxWidth(1220);
         mSpeechBox2Manager->SetPosition({783, -390});
-        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_3, 0.0f, 4.0f, false)});
+        mSpeechBox2Manager->ShowSpeech({SpeechBubbleTextVO(TERM__INTRO_3, 0.0f, 4.0f, false, true)});
     }
     co_await eng::Wait(4.5f);
 
