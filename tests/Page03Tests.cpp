@@ -371,6 +371,9 @@ TEST(Page03Tram, AMissedTramBlocksTapsThenRunsItsRouteAgainWithShortStopsAndTheN
     std::vector<double> away = Times(ClipPlays(trace, "Panel1GAF", "Train_E_F"));
     ASSERT_EQ(away.size(), 1u);
     EXPECT_NEAR(away[0], left, TOLERANCE);
+    auto* stopped = game.Get<eng::MovieClip>("Panel4TrainGAF");
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_TRUE(stopped->FigureGone()) << "panel 4 still shows the tram that has left";
     // The route again from A at once, then 25 s stops.
     std::vector<double> ab = Times(ClipPlays(trace, "Panel1GAF", "Train_A_B"));
     std::vector<double> abEnd = Times(trace.All("clip", [](const json& r) {
@@ -389,6 +392,50 @@ TEST(Page03Tram, AMissedTramBlocksTapsThenRunsItsRouteAgainWithShortStopsAndTheN
     trace = game.ReadTrace();
     EXPECT_EQ(trace.LogCount("The train reached the station"), 1);
     EXPECT_EQ(ClipPlays(trace, "Panel4AdrianGAF", "D_Tram").size(), 1u);
+}
+
+// ---- One Adrian at a time, and the tram only while it stands there ----
+
+// Which of the machine's close-ups draw their figure now: Adrian's eyes
+// (panel 2), Adrian at the machine (panel 3) and the machine's face.
+std::vector<bool> CloseUpsShowing(Page3Game& game) {
+    std::vector<bool> out;
+    for (const char* clip : {"Panel2GAF", "Panel3GAF", "Panel3MachineGAF"}) {
+        auto* movie = game.Get<eng::MovieClip>(clip);
+        out.push_back(movie && !movie->FigureGone());
+    }
+    return out;
+}
+
+TEST(Page03CloseUps, ShowAdrianAtTheMachineOnlyWhileHeIsThereAndItsFaceOnlyOnceItIsOn) {
+    using Showing = std::vector<bool>;
+    {
+        fs::path data = TempFolder("p3-closeups-arrival");
+        Page3Game game(data);
+        ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE));
+        EXPECT_EQ(CloseUpsShowing(game), (Showing{false, false, false})) << "he has only just arrived at A";
+        ASSERT_NO_FATAL_FAILURE(game.Play(TapThenIdle("UIAndrianD", 40)));
+        EXPECT_EQ(CloseUpsShowing(game), (Showing{false, false, false})) << "the animals sent him back";
+    }
+    fs::path data = TempFolder("p3-closeups-machine");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
+    Page3Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE));
+    EXPECT_EQ(CloseUpsShowing(game), (Showing{true, true, false})) << "at the machine, switched off";
+    ASSERT_NO_FATAL_FAILURE(game.Play(SWITCH_ON + WATCH_AND_LOOK_UP));
+    EXPECT_EQ(CloseUpsShowing(game), (Showing{true, true, true})) << "the machine has shown its signals";
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
+    // Ticket in hand he leaves the machine for the tram.
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("ShowBlackOverlayWaitingForTram") + "wait 4\n"));
+    ASSERT_EQ(game.Sequence("Panel4AdrianGAF"), "D_Tram");
+    EXPECT_EQ(CloseUpsShowing(game), (Showing{false, false, true})) << "boarding";
+    // Once he is on board the tram leaves the stop with him.
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait 4.5\n"));
+    for (const char* clip : {"Panel4AdrianGAF", "Panel4TrainGAF"}) {
+        auto* movie = game.Get<eng::MovieClip>(clip);
+        ASSERT_NE(movie, nullptr) << clip;
+        EXPECT_TRUE(movie->FigureGone()) << clip << " still shows at the stop";
+    }
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void Page03Script::EnterHandleSign() {
 
 void Page03Script::OnBananaDropped() {
     mAdrianState = AdrianStateEnum::BananaOnFloor;
-    SayOnBox1("page_03_D_03", 0, 4);
+    SayOnBox1("page_03_D_03", 0, 4, true);
     SetState(S::AdrianIdle);
 }
 

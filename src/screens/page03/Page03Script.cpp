@@ -69,9 +69,14 @@ void Page03Script::OnCreate() {
 void Page03Script::OnStartScreen() {
     HandleMarksOnUI();
     TurnOffAllMarks();
+    // Adrian says the page's lines; the storyteller's are marked where they are said.
+    for (SpeechBoxManager* box : {mSpeechBox1Manager, mSpeechBox2Manager})
+        if (box) box->SetSpeaker(mPanel4AdrianGAF->Owner());
 
     if (mPageCurrentSection == 0) {
         PlayOnClips({mPanel2GAF, mPanel3GAF, mPanel3MachineGAF}, "A_Idle", WrapMode::Once, false);
+        // He arrives at A: the close-ups of him at the machine, and its face, wait empty until he is there.
+        for (eng::MovieClip* closeUp : {mPanel2GAF, mPanel3GAF, mPanel3MachineGAF}) closeUp->LetFigureGo();
         ActivateAnimation(mPanel4AdrianGAF, "Adrian_Enter", WrapMode::Once, false);
         ActivateAnimation(mPanel4BananaGAF, "Bear_Drop", WrapMode::Once, false);
         ActivateAnimation(mPanel4MachineGAF, "D_Mid_Idle_Black", WrapMode::Once, false);
@@ -95,6 +100,8 @@ void Page03Script::OnStartScreen() {
         ActivateAnimation(mPanel4GorillaGAF, "Gorilla_Idle_Back", WrapMode::Loop);
         ActivateAnimation(mPanel4PigGAF, "Pig_Loop", WrapMode::Once);
         Show(mPanel4PaperGAF, false);
+        // The machine is still off: its screen in the close-up stays dark until it shows its signals.
+        mPanel3MachineGAF->LetFigureGo();
         mAdrianPosition = P::D_Machine;
         mAdrianState = AdrianStateEnum::GavePaperToPig;
         mSignState = SignStateEnum::AfterKick3;
@@ -208,7 +215,7 @@ eng::Routine Page03Script::ShowPanelEnterEffectPart2() {
     if (mPageCurrentSection == 0) {
         co_await eng::Wait(1.0f);
         PlaceSpeechBox(mSpeechBox1Manager, {-570, 340}, 1270);
-        Say(mSpeechBox1Manager, {{"page_03_A_01", 0, 5, false}});
+        Say(mSpeechBox1Manager, {{"page_03_A_01", 0, 5, false, true}});
         co_await eng::Wait(2.0f);
         PlaceSpeechBox(mSpeechBox2Manager, {600, -380}, 1270);
         Say(mSpeechBox2Manager, {{"page_03_A_02", 0, 3, false}});
@@ -227,8 +234,8 @@ eng::Routine Page03Script::ShowPanelEnterEffectPart2() {
 
 // ---- Small helpers ----
 
-void Page03Script::SayOnBox1(const char* term, float delay, float seconds) {
-    Say(mSpeechBox1Manager, {{term, delay, seconds, true}});
+void Page03Script::SayOnBox1(const char* term, float delay, float seconds, bool narration) {
+    Say(mSpeechBox1Manager, {{term, delay, seconds, true, narration}});
 }
 
 void Page03Script::PlayPageSound(const std::string& sound) { AudioManager::Instance()->PlaySound(sound); }

@@ -221,7 +221,8 @@ private:
     void OnRouteEndedAtE();
     eng::Routine ShowBlackOverlayWaitingForTramCO();
 
-    void SayOnBox1(const char* term, float delay, float seconds);
+    // Narration: the storyteller's words, in the narration box, not Adrian's.
+    void SayOnBox1(const char* term, float delay, float seconds, bool narration = false);
     static void PlayPageSound(const std::string& sound);
 
     static constexpr std::array<const char*, 3> MACHINE_SIGNALS{"Eye", "Thumb", "Mouth"};

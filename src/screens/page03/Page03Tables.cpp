@@ -92,7 +92,12 @@ std::span<const P3::SequenceEnd> P3::AdrianEnds() {
         {"D_Up_Mouth", [](P3& p) { p.HandleMachineSequenceAnimationFinished(); }},
         {"D_Up_Thumb", [](P3& p) { p.HandleMachineSequenceAnimationFinished(); }},
         {"D_Down_Ticket", Go<S::ShowBlackOverlayWaitingForTram>},
-        {"D_Tram", [](P3& p) { p.ActivateAnimation(p.mPanel1GAF, "Train_E_F", WrapMode::Once); }},
+        // On board (he is gone at the door), the tram leaves the stop and goes on in panel 1.
+        {"D_Tram",
+         [](P3& p) {
+             p.mPanel4TrainGAF->LetFigureGo();
+             p.ActivateAnimation(p.mPanel1GAF, "Train_E_F", WrapMode::Once);
+         }},
         // Any other ending, while walking: he has arrived.
         {{}, [](P3& p) { p.OnWalkArrived(); }, [](const P3& p, std::string_view) { return p.mStateAdrianWalking; }},
     };
@@ -289,10 +294,11 @@ std::span<const P3::Answer> P3::Answers() {
 // ---- Panels ----
 
 // Local positions of the panels, world units: each rests at (0, 0). Panel 4
-// begins shrunk to nothing and grows into the middle of the page.
+// begins shrunk to nothing and grows into the middle of the page; the route
+// waits far enough left to stay off a phone's wider screen.
 std::span<const P3::PanelPlace> P3::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {&P3::mPanel1, {-15, 0}, {-15, 0}},
+        {&P3::mPanel1, {-19, 0}, {-19, 0}},
         {&P3::mPanel2, {0, 7}, {0, 7}},
         {&P3::mPanel3, {0, -20}, {0, -20}, 0, PanelExit::ToExitPlace, eng::Ease::OutQuad},
         {&P3::mPanel4, {-0.18f, 0.25f}, {0, -20}, 0.2f},

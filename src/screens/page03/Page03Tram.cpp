@@ -48,6 +48,8 @@ void Page03Script::OnRouteEndedAtE() {
 }
 
 void Page03Script::OnMissedTrainLeft() {
+    // Gone from the stop: panel 4 shows the empty rails while panel 1 shows it on its way.
+    mPanel4TrainGAF->LetFigureGo();
     mBlackOverlayBK->mReceivesTaps = false;
     SayOnBox1("page_03_A_03", 0, 5);
     ActivateAnimation(mPanel1GAF, "Train_E_F", WrapMode::Once);
@@ -71,4 +73,7 @@ eng::Routine Page03Script::ShowBlackOverlayWaitingForTramCO() {
     ActivateAnimation(mPanel4TrainGAF, "Default", WrapMode::Once);
     PlayPageSound(AudioManager::Sound_page03_Tram_In_Out);
     ActivateAnimation(mPanel4AdrianGAF, "D_Tram", WrapMode::Once);
+    // He leaves the machine for the tram: its close-ups show it without him.
+    mPanel2GAF->LetFigureGo();
+    mPanel3GAF->LetFigureGo();
 }

@@ -1,0 +1,158 @@
+// Page 3 in the real window under a virtual display, read from its
+// screenshots as a player sees it: one Adrian at a time (the close-ups of him
+// at the ticket machine stay empty while he is at A, and show him when the
+// page resumes with him there), and a hot spot's mark showing exactly while
+// that hot spot takes taps.
+#include <gtest/gtest.h>
+
+#ifdef ADRIAN_HAVE_SDL
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "LiveGameTestSupport.h"
+#include "TempFolders.h"
+#include "WindowRunSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace windowrun;
+
+const fs::path ASSETS = ADRIAN_ASSETS;
+
+// A rectangle of the reference screen, origin bottom left.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// The share of the points of `box` (a grid, every 4 units) for which `holds`.
+double Share(const Box& box, const std::function<bool(float, float)>& holds) {
+    int yes = 0, all = 0;
+    for (float y = box.y0; y <= box.y1; y += 4)
+        for (float x = box.x0; x <= box.x1; x += 4) {
+            ++all;
+            yes += holds(x, y);
+        }
+    return all ? double(yes) / all : 0;
+}
+
+Rgb Hex(const char* hex) {
+    unsigned value = unsigned(std::stoul(hex + 1, nullptr, 16));
+    return {int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)};
+}
+
+// Where a hot spot of page 3's canvas draws its mark: its rectangle, anchored
+// at the middle of the full-screen canvas, and the mark's size and place on it.
+Box MarkBox(const std::string& spot) {
+    std::ifstream in(ASSETS / "scenes" / "Page3Scene.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    std::function<const nlohmann::json*(const nlohmann::json&)> find = [&](const nlohmann::json& o) {
+        if (o.value("name", "") == spot) return &o;
+        if (o.contains("children"))
+            for (auto& child : o["children"])
+                if (const nlohmann::json* found = find(child)) return found;
+        return static_cast<const nlohmann::json*>(nullptr);
+    };
+    for (auto& root : scene["objects"])
+        if (const nlohmann::json* found = find(root)) {
+            const nlohmann::json& rect = (*found)["rect"];
+            const nlohmann::json& image = (*found)["components"][0];
+            float w = rect["size"][0].get<float>(), h = rect["size"][1].get<float>();
+            float x0 = 960 + rect["position"][0].get<float>() - w / 2, y0 = 540 + rect["position"][1].get<float>() - h / 2;
+            std::vector<float> at = image.value("markAt", std::vector<float>{0.5f, 0});
+            std::vector<float> size = image.value("markSize", std::vector<float>{120, 48});
+            float cx = x0 + w * at[0], cy = y0 + h * at[1];
+            return {cx - size[0] / 2, cy - size[1] / 2, cx + size[0] / 2, cy + size[1] / 2};
+        }
+    ADD_FAILURE() << "Page3Scene has no " << spot;
+    return {};
+}
+
+// Plays `script` on page 3 in a 1280 × 720 window and loads the screenshots it names.
+void PlayPage3(const fs::path& work, const std::string& script, const std::vector<std::string>& shots,
+               std::vector<Photo>& photos) {
+    std::ofstream(work / "script.txt") << script << "quit\n";
+    std::string errors;
+    int status = RunWindowed({"--scene", "Page3Scene", "--window", "1280x720", "--data-dir", (work / "data").string(),
+                              "--script", (work / "script.txt").string()},
+                             work, errors);
+    ASSERT_EQ(status, 0) << errors;
+    for (auto& shot : shots) {
+        photos.emplace_back();
+        ASSERT_TRUE(Photo::Load(work / shot, photos.back())) << shot << ": " << IMG_GetError();
+    }
+}
+
+// The close-ups of Adrian at the machine, on the reference screen: the wall
+// beside the machine in panel 3, where he stands close up, and panel 2,
+// where his face is.
+const Box CLOSE_UP_WALL{40, 130, 230, 470};
+const Box FACE_PANEL{40, 400, 530, 690};
+// Adrian's shirt in panel 4 while he stands at A, and at D by the machine.
+const Box AT_A{940, 275, 970, 335};
+const Box AT_D{1700, 275, 1730, 335};
+
+TEST(Page03Window, OneAdrianShowsWhereHeIsAndTheCloseUpsOfTheMachineShowHimOnlyThere) {
+    IMG_Init(IMG_INIT_PNG);
+    const Rgb wall = Hex("#e8d9b8"), skin = Hex("#f1c7a1"), shirt = Hex("#3f72b8");
+    auto like = [](const Photo& photo, Rgb colour) {
+        return [&photo, colour](float x, float y) { return Near(photo.AtReference(x, y), colour, 12); };
+    };
+
+    fs::path arrival = TempFolder("p3-window-arrival");
+    std::vector<Photo> atA;
+    ASSERT_NO_FATAL_FAILURE(PlayPage3(arrival,
+                                      "wait-log to:\\sAdrianIdle$ 20\nscreenshot " + (arrival / "a.png").string() + "\n",
+                                      {"a.png"}, atA));
+    EXPECT_GT(Share(AT_A, like(atA[0], shirt)), 0.5) << "panel 4 does not show Adrian at A";
+    EXPECT_GT(Share(CLOSE_UP_WALL, like(atA[0], wall)), 0.9) << "panel 3 shows Adrian at the machine while he is at A";
+    EXPECT_LT(Share(FACE_PANEL, like(atA[0], skin)), 0.02) << "panel 2 shows his face while he is at A";
+
+    // Resumed at the machine: he is there, and so are his close-ups.
+    fs::path resumed = TempFolder("p3-window-resumed");
+    ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(resumed / "data", 31));
+    std::vector<Photo> atD;
+    ASSERT_NO_FATAL_FAILURE(PlayPage3(resumed,
+                                      "wait-log to:\\sAdrianIdle$ 20\nscreenshot " + (resumed / "d.png").string() + "\n",
+                                      {"d.png"}, atD));
+    EXPECT_GT(Share(AT_D, like(atD[0], shirt)), 0.5) << "panel 4 does not show Adrian at the machine";
+    EXPECT_LT(Share(AT_A, like(atD[0], shirt)), 0.05) << "panel 4 still shows Adrian at A";
+    EXPECT_LT(Share(CLOSE_UP_WALL, like(atD[0], wall)), 0.7) << "panel 3 does not show him at the machine";
+    EXPECT_GT(Share(FACE_PANEL, like(atD[0], skin)), 0.25) << "panel 2 does not show his face";
+}
+
+TEST(Page03Window, APlaceMarkAndAThingMarkShowWhileTheirHotSpotsTakeTapsAndGoWhileAdrianWalks) {
+    IMG_Init(IMG_INIT_PNG);
+    fs::path work = TempFolder("p3-window-marks");
+    std::vector<Photo> shots;
+    // Idle at A the places and the sign take taps; on his way to E nothing does.
+    ASSERT_NO_FATAL_FAILURE(PlayPage3(work,
+                                      "wait-log to:\\sAdrianIdle$ 20\nscreenshot " + (work / "idle.png").string() +
+                                          "\ntap UIAndrianE\nwait 0.3\nscreenshot " + (work / "walking.png").string() +
+                                          "\n",
+                                      {"idle.png", "walking.png"}, shots));
+    const Photo &idle = shots[0], &walking = shots[1];
+    const Rgb ring = Hex("#f7d56b");
+    for (const char* spot : {"UIAndrianC", "UIAndrianD", "UISign"}) {
+        Box mark = MarkBox(spot);
+        EXPECT_GT(Share(mark, [&](float x, float y) { return !Near(idle.AtReference(x, y), walking.AtReference(x, y), 24); }),
+                  0.1)
+            << spot << ": no mark while it takes taps";
+        EXPECT_LT(Share(mark, [&](float x, float y) { return Near(walking.AtReference(x, y), ring, 40); }), 0.01)
+            << spot << ": its mark shows while Adrian walks";
+    }
+}
+
+} // namespace
+
+#endif
