@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -321,6 +322,39 @@ TEST(OverlayBubbles, TheSpeechBoxesSliceTheirPicturesAndKeepTheirTextInside) {
         EXPECT_GE((*manager)["fields"]["mTextMarginX"].get<float>(), 20.0f) << "clear of the outline";
         EXPECT_LE(fontSize, boxHeight - 2 * marginY) << "a line fits between the top and bottom margins";
         EXPECT_EQ(label->value("face", ""), "lettering");
+
+        // The caption box of the storyteller's lines: its own sliced picture,
+        // its corners fitting the same box.
+        std::string caption = (*manager)["fields"].value("mNarrationSprite", "");
+        EXPECT_NE(caption, sprite) << "narration has a look of its own";
+        eng::Vec2 captionPicture = ViewBoxOf(caption);
+        ASSERT_GT(captionPicture.x, 0) << caption << " has no viewBox";
+        const nlohmann::json& captionBorder = (*manager)["fields"]["mNarrationSliceBorder"];
+        ASSERT_TRUE(captionBorder.is_array());
+        EXPECT_LE(2 * captionBorder[0].get<float>(), captionPicture.x);
+        EXPECT_GE(boxHeight, 2 * captionBorder[1].get<float>());
+
+        // The tail and the paper that covers its base are drawn after the
+        // bubble and before the text, so that they never cover a letter; the
+        // paper is the bubble's own shape, sliced alike, over the whole box.
+        const nlohmann::json& parts = (*imageObject)["children"];
+        std::vector<std::string> order;
+        for (auto& part : parts) order.push_back(part.value("name", ""));
+        EXPECT_EQ(order, (std::vector<std::string>{"SpeechBoxTail", "SpeechBoxPaper", "SpeechBoxText"}));
+        const nlohmann::json* paperObject = FindNamed(*imageObject, "SpeechBoxPaper");
+        const nlohmann::json* tailObject = FindNamed(*imageObject, "SpeechBoxTail");
+        ASSERT_TRUE(paperObject && tailObject);
+        const nlohmann::json* paper = ComponentOf(*paperObject, "UiImage");
+        const nlohmann::json* tail = ComponentOf(*tailObject, "UiImage");
+        ASSERT_TRUE(paper && tail);
+        EXPECT_EQ(ViewBoxOf(paper->value("sprite", "")).x, picture.x);
+        EXPECT_EQ(ViewBoxOf(paper->value("sprite", "")).y, picture.y);
+        EXPECT_EQ((*paper)["sliceBorder"], (*image)["sliceBorder"]);
+        EXPECT_TRUE((*paperObject)["rect"].value("stretch", false));
+        for (const nlohmann::json* part : {paper, tail}) {
+            EXPECT_FALSE(part->value("taps", true)) << "a tap on them is a tap on the bubble";
+            EXPECT_EQ((*part)["color"][3].get<float>(), 0.0f) << "hidden until the bubble shows";
+        }
     }
 }
 

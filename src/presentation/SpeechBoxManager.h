@@ -2,7 +2,9 @@
 // One speech box of the overlay: shows its queued lines one after another,
 // each waiting for its delay, fading in beside the speaker, staying a while
 // and fading out. Driven by a small timed state machine, one step a frame.
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -12,6 +14,7 @@
 #include "presentation/SpeechBubbleTextVO.h"
 
 namespace eng {
+class Colored;
 class Fields;
 class RectTransform;
 class SceneObject;
@@ -63,7 +66,31 @@ public:
     // The text's rectangle: the box's, less its margins on each side.
     static eng::Vec2 TextSize(eng::Vec2 boxSize, eng::Vec2 margins);
 
+    // Where a bubble's tail stands: its base under the bubble's paper, a
+    // little in from the edge it leaves by, the way it points (degrees,
+    // turning the picture's downward tip counter-clockwise) and how long it
+    // is, base to tip. Not shown when the speaker is behind the bubble.
+    struct Tail {
+        bool shown = false;
+        eng::Vec2 base;
+        float angle = 0;
+        float length = 0;
+    };
+    // The tail of a box from `boxMin` to `boxMax` (canvas units) towards
+    // `target`: from the middle of the edge nearest it, kept off the rounded
+    // corners, leaning towards the target but never along the edge.
+    static Tail PlaceTail(eng::Vec2 boxMin, eng::Vec2 boxMax, eng::Vec2 target);
+
 private:
+    static constexpr float TAIL__DEPTH = 30.0f;        // base's depth under the paper
+    static constexpr float TAIL__CORNER = 60.0f;       // base's least distance from a corner
+    static constexpr float TAIL__MIN_REACH = 36.0f;    // tip's distance from the edge
+    static constexpr float TAIL__MAX_REACH = 90.0f;
+    static constexpr float TAIL__ROOM = 24.0f;         // left between the tip and the speaker's head
+    static constexpr float TAIL__MAX_LEAN = 45.0f;     // degrees from straight out of its edge
+    // How high on a clip's figure its head is, from its feet.
+    static constexpr float SPEAKER__HEAD_HEIGHT = 0.88f;
+
     // Least room around the text inside the box, canvas units; margins wider
     // than half of it widen the box by the difference.
     static constexpr float SPEECH_BOX__TEXT_PADDING = 70.0f;
@@ -77,6 +104,15 @@ private:
     eng::RectTransform* ImageRect() const;
     void StopFades();
     void MakeTransparent();
+    void FadeTo(float alpha, float duration);
+    // What fades: the image, the text, and the tail and its paper when the scene has them.
+    std::array<eng::Colored*, 4> Parts() const;
+    // The head's look: the speech bubble, or the storyteller's caption box.
+    void ShowLook(bool narration);
+    // Points the tail at the speaker, or hides it when there is none to point at.
+    void FollowSpeaker();
+    // Where the speaker's head is on the screen (pixels); false without one.
+    bool SpeakerOnScreen(eng::Vec2& screen) const;
 
     float mTextFadeTime = 0.25f;
     // Canvas units the text keeps clear of the box's artwork: x each side, y top and bottom.
@@ -84,6 +120,17 @@ private:
     float mTextMarginY = 0;
     eng::UiImage* mSpeechBoxImage = nullptr;
     eng::TextLabel* mSpeechBoxText = nullptr;
+    // The tail, and the bubble's paper drawn over its base so that it joins
+    // the bubble without a seam; both children of the image, under the text.
+    eng::UiImage* mSpeechBoxTail = nullptr;
+    eng::UiImage* mSpeechBoxPaper = nullptr;
+    // The two looks of the box: the scene's picture and slices are the bubble's.
+    bool mBubbleLookKept = false;
+    std::string mBubbleSprite;
+    eng::Vec2 mBubbleSliceBorder{};
+    std::string mNarrationSprite;
+    eng::Vec3 mNarrationSliceBorder{};
+    bool mHeadIsNarration = false;
     SpeechTextStateEnum mSpeechTextState = SpeechTextStateEnum::NotActive;
     float mSpeechStateCounter = 0;
     std::vector<SpeechBubbleTextVO> mSpeechBubbleTexts;
