@@ -47,6 +47,9 @@ void Page02Script::Bind(eng::Fields& f) {
     f.Object("mHose2", mHose2);
     f.Object("mHose3", mHose3);
     f.Object("mCamera", mCamera);
+    f.Object("mCabinetDoorOpen", mCabinetDoorOpen);
+    f.Object("mWheelOnFitting", mWheelOnFitting);
+    f.Object("mHoseHeld", mHoseHeld);
 }
 
 void Page02Script::OnCreate() {
@@ -102,10 +105,11 @@ eng::Routine Page02Script::ShowPanelEnterEffect() {
         AudioManager::Instance()->StopSound3();
         ActivateAnimation(mPanel4GAF, "A_Idle", WrapMode::Loop);
         PlaceSpeechBox(mSpeechBox1Manager, {-724, 275}, 1220);
-        Say(mSpeechBox1Manager, {{"page_02_A_01", 0, 5, false}});
+        Say(mSpeechBox1Manager, {{"page_02_A_01", 0, 5, false, true}});
         co_await eng::Wait(2.0f);
 
         PlaceSpeechBox(mSpeechBox2Manager, {708, -283}, 1520);
+        if (mSpeechBox2Manager) mSpeechBox2Manager->SetSpeaker(mPanel4GAF->Owner());
         Say(mSpeechBox2Manager, {{"page_02_A_02", 0, 3, false}});
         co_await eng::Wait(3.5f);
     }
@@ -123,6 +127,7 @@ eng::Routine Page02Script::ShowPanelEnterEffect() {
 
 bool Page02Script::EnterState(SCREEN_STATE newState) {
     using W = AdrianWalkDirectionEnum;
+    ShowProps(newState);
     switch (newState) {
     case S::None:
         break;
@@ -227,7 +232,8 @@ bool Page02Script::EnterState(SCREEN_STATE newState) {
     case S::HandleHose:
         ShowONGoingAnimation();
         if (const HoseRow* hose = HoseAt(mWheelPosition)) {
-            Show(this->*hose->hose, false);
+            // One he swings from goes with him; the one that soaks him stays where it hangs.
+            Show(this->*hose->hose, !hose->swings);
             PlayPageSound(*hose->sound);
             ActivateAnimation(mPanel4GAF, hose->grab, WrapMode::Once);
         }
@@ -255,5 +261,21 @@ void Page02Script::PlaySteps() {
 }
 
 void Page02Script::Line(const std::string& term, float delay, float seconds) {
+    if (mSpeechBox1Manager) mSpeechBox1Manager->SetSpeaker(AdrianNow());
     Say(mSpeechBox1Manager, {{term, delay, seconds}});
+}
+
+// At the stairs he is down in the wheel room; everywhere else in the corridor.
+eng::SceneObject* Page02Script::AdrianNow() const {
+    return (mAdrianPosition == P::F_Stairs ? mPanel3GAF : mPanel4GAF)->Owner();
+}
+
+void Page02Script::ShowProps(SCREEN_STATE state) {
+    Show(mCabinetDoorOpen, mAdrianState >= I::OpenedCabinet);
+    // At the wheel his hands are on it, and his picture shows it.
+    bool atWheel = state == S::WheelIdle || state == S::MoveWheelUp || state == S::MoveWheelDown ||
+                   state == S::HandsOffWheel;
+    Show(mWheelOnFitting, mAdrianState == I::WheelInPlace && !atWheel);
+    // The hose leaves his hands with the grab's end, not a frame later.
+    if (state != S::HandleHose) Show(mHoseHeld, false);
 }

@@ -87,6 +87,7 @@ public:
     void OnCreate() override;
     void OnStartScreen() override;
     void OnUIPress(eng::SceneObject* UIObject) override;
+    void Update() override;
 
     // Sequences, terms and sounds the page asks the asset pack for.
     static AssetNeeds Needs();
@@ -134,6 +135,8 @@ private:
         const char* grab;
         const std::string* sound;
         const char* line;  // said after the grab, when the hose swings back
+        float markAcross;  // where this hose hangs across the hose's hot spot, 0..1
+        bool swings;       // whether Adrian swings from it (else it soaks him where he stands)
     };
 
     static std::span<const TapRoute> TapRoutes();
@@ -175,9 +178,18 @@ private:
     const HoseRow* HoseAt(int w) const;
     void OnHoseGrabbed(int w);
 
+    // The props left where they are: the cabinet's door once open, the wheel
+    // on its fitting while no one holds it, the hose in his hands only while
+    // he swings.
+    void ShowProps(SCREEN_STATE state);
+    // While he swings, the hose runs from where it hangs to his hands.
+    void HoldHose();
+    // Adrian's clip where he is now: the wheel room's or the corridor's.
+    eng::SceneObject* AdrianNow() const;
+
     static void PlayPageSound(const std::string& sound);
     static void PlaySteps();
-    // A line of Adrian's, in box 1.
+    // A line of Adrian's, in box 1, its tail towards him where he is.
     void Line(const std::string& term, float delay = 0, float seconds = 5);
 
     eng::MovieClip* mPanel1GAF = nullptr;
@@ -211,6 +223,9 @@ private:
     eng::SceneObject* mHose2 = nullptr;
     eng::SceneObject* mHose3 = nullptr;
     eng::SceneObject* mCamera = nullptr;
+    eng::SceneObject* mCabinetDoorOpen = nullptr;
+    eng::SceneObject* mWheelOnFitting = nullptr;
+    eng::SceneObject* mHoseHeld = nullptr;
     AdrianWalkDirectionEnum mCurrentWalkDirection = AdrianWalkDirectionEnum::Right;
     AdrianPositionEnum mAdrianPosition = AdrianPositionEnum::A;
     AdrianPositionEnum mAdrianPreviousPosition = AdrianPositionEnum::A;

@@ -139,6 +139,8 @@ void Page02Script::OnWalkEnded() {
     if (mAdrianPreviousPosition == P::F_Stairs && mAdrianState != I::WheelInPlace) Line("page_02_M_01");
     if (mAdrianPosition == P::B) {
         Line("page_02_C_01");
+        // The neighbour answers from behind the door.
+        if (mSpeechBox2Manager) mSpeechBox2Manager->SetSpeaker(mPanel4Door1GAF->Owner());
         Say(mSpeechBox2Manager, {{"page_02_C_02", 2, 3}});
         ActivateAnimation(mPanel4Door1GAF, "B_Idle_Broom", WrapMode::Loop);
     }

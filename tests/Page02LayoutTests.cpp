@@ -1,0 +1,243 @@
+// Page 2 as a newcomer reads it, headless: each place's hot spot lies on its
+// door and the floor before it, each line's bubble points at whoever says it
+// (Adrian where he is, the neighbour behind her door) or is the storyteller's,
+// and the hose is there while he hangs from it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "LiveGameTestSupport.h"
+#include "overlay/GameMenuCanvasScript.h"
+#include "presentation/SpeechBoxManager.h"
+#include "screens/page02/Page02Script.h"
+
+namespace {
+
+using namespace livegame;
+
+// ---- The scene's layout ----
+
+const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
+    if (object.value("name", "") == name) return &object;
+    auto children = object.find("children");
+    if (children == object.end()) return nullptr;
+    for (auto& child : *children)
+        if (const nlohmann::json* found = FindNamed(child, name)) return found;
+    return nullptr;
+}
+
+nlohmann::json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// A rectangle in canvas units from the middle of the screen (world units x 100).
+struct Rect {
+    float x0, y0, x1, y1;
+    bool Holds(const Rect& r) const { return r.x0 >= x0 && r.x1 <= x1 && r.y0 >= y0 && r.y1 <= y1; }
+    bool Holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+Rect Around(float x, float y, float w, float h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
+
+struct Page2Layout {
+    nlohmann::json scene = ReadJson(fs::path(ADRIAN_ASSETS) / "scenes" / "Page2Scene.json");
+    nlohmann::json corridor = ReadJson(fs::path(ADRIAN_ASSETS) / "clips" / "Page2Corridor.json");
+
+    const nlohmann::json& Named(const std::string& name) const {
+        static const nlohmann::json none;
+        for (auto& root : scene["objects"])
+            if (const nlohmann::json* found = FindNamed(root, name)) return *found;
+        ADD_FAILURE() << "Page2Scene has no " << name;
+        return none;
+    }
+    Rect Spot(const std::string& name) const {
+        const nlohmann::json& rect = Named(name)["rect"];
+        return Around(rect["position"][0].get<float>(), rect["position"][1].get<float>(),
+                      rect["size"][0].get<float>(), rect["size"][1].get<float>());
+    }
+    // A picture in the corridor, drawn w x h world units (panels rest at the origin).
+    Rect Art(const std::string& name, float w, float h) const {
+        const nlohmann::json& object = Named(name);
+        return Around(object["position"][0].get<float>() * 100, object["position"][1].get<float>() * 100, w * 100,
+                      h * 100);
+    }
+    // Where Adrian stands at a place of the corridor's clip.
+    std::pair<float, float> Feet(const std::string& place) const {
+        const nlohmann::json& clip = Named("Panel4GAF");
+        float left = clip["position"][0].get<float>() - corridor["size"][0].get<float>() / 2;
+        float bottom = clip["position"][1].get<float>() - corridor["size"][1].get<float>() / 2;
+        auto at = corridor["places"][place];
+        return {(left + at[0].get<float>()) * 100, (bottom + at[1].get<float>()) * 100};
+    }
+};
+
+struct PlaceCase {
+    const char* name;
+    const char* spot;
+    const char* place;   // of the corridor's clip
+    const char* door;    // the picture of the door, or none where the corridor's backdrop draws it
+    float doorW, doorH;  // the picture's drawn size, world units
+};
+
+class Page02PlaceSpot : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Page02PlaceSpot, CoversItsDoorAndTheFloorWhereHeStands) {
+    const PlaceCase& c = GetParam();
+    Page2Layout layout;
+    Rect spot = layout.Spot(c.spot);
+    auto [x, y] = layout.Feet(c.place);
+    EXPECT_TRUE(spot.Holds(x, y)) << c.spot << " misses where Adrian stands at " << c.place;
+    if (c.door) {
+        Rect door = layout.Art(c.door, c.doorW, c.doorH);
+        // The door's foot and the most of its height: a tap on the door lands.
+        Rect reach{door.x0, door.y0, door.x1, door.y1 - 0.1f * (door.y1 - door.y0)};
+        EXPECT_TRUE(spot.Holds(reach)) << c.spot << " does not cover " << c.door;
+    }
+    EXPECT_EQ(layout.Named(c.spot)["components"][0].value("mark", ""), "overlay/mark_place.svg");
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, Page02PlaceSpot,
+                         testing::Values(PlaceCase{"Stairs", "UIAndrianF", "F", "Stairs", 1.7f, 2.8f},
+                                         PlaceCase{"Gate", "UIAndrianE", "E", "GateArt", 1.6f, 2.5f},
+                                         PlaceCase{"Lift", "UIAndrianA", "A", nullptr, 0, 0},
+                                         PlaceCase{"Neighbour", "UIAndrianB", "B", "Panel4Door1GAF", 1.2f, 2.2f},
+                                         PlaceCase{"Storeroom", "UIAndrianD", "D", "DoorDArt", 1.2f, 2.2f},
+                                         PlaceCase{"WayOut", "UIAndrianC", "C", nullptr, 0, 0}),
+                         NameOf<PlaceCase>);
+
+// Two places that take taps together never share a point: a tap is one place's.
+TEST(Page02PlaceSpots, NoTwoOverlap) {
+    Page2Layout layout;
+    const std::vector<std::string> spots = {"UIAndrianF", "UIAndrianE", "UIAndrianA", "UIAndrianB",
+                                            "UIAndrianD", "UIAndrianC", "UIElectricCabinet", "UIHose"};
+    for (size_t i = 0; i < spots.size(); ++i)
+        for (size_t j = i + 1; j < spots.size(); ++j) {
+            Rect a = layout.Spot(spots[i]), b = layout.Spot(spots[j]);
+            bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+            EXPECT_TRUE(apart) << spots[i] << " overlaps " << spots[j];
+        }
+}
+
+// ---- Who speaks ----
+
+// Remembers, for each line as it begins to show, its box's speaker and
+// whether it is the storyteller's.
+class SpeakerProbe : public eng::Behaviour {
+    ENG_COMPONENT(SpeakerProbe)
+public:
+    struct Heard {
+        std::string speaker;  // the speaker's object, empty for none
+        bool narration = false;
+    };
+    std::map<std::string, Heard> heard;
+
+    void Update() override {
+        auto menus = eng::World::Current().FindComponents<GameMenuCanvasScript>(true);
+        if (menus.empty()) return;
+        SpeechBoxManager* boxes[2] = {menus.front()->mSpeechBox1, menus.front()->mSpeechBox2};
+        for (int i = 0; i < 2; ++i) {
+            if (!boxes[i]) continue;
+            SpeechTextStateEnum state = boxes[i]->SpeechTextState();
+            if (state == SpeechTextStateEnum::FadeIn && mLast[i] != state && !boxes[i]->SpeechBubbleTexts().empty()) {
+                const SpeechBubbleTextVO& line = boxes[i]->SpeechBubbleTexts().front();
+                eng::SceneObject* speaker = boxes[i]->Speaker();
+                heard.emplace(line.speechText, Heard{speaker ? speaker->Name() : "", line.narration});
+            }
+            mLast[i] = state;
+        }
+    }
+
+private:
+    SpeechTextStateEnum mLast[2] = {SpeechTextStateEnum::NotActive, SpeechTextStateEnum::NotActive};
+};
+
+TEST(Page02Speakers, EachLineIsSaidByWhoeverTheArtShowsSayingIt) {
+    fs::path data = TempFolder("p2-speakers");
+    PageGame<Page02Script> game(data, "Page2Scene");
+    ASSERT_TRUE(game.Started());
+    eng::SceneObject* holder = game.World().CreateObject("SpeakerProbe");
+    holder->KeepAcrossLoads();
+    SpeakerProbe* probe = holder->AddComponent<SpeakerProbe>();
+    auto tap = [](const std::string& spot, const std::string& state = "AdrianIdle") {
+        return "tap " + spot + "\n" + WaitState(state);
+    };
+    // From the opening to the wheel room, where he has no wheel yet.
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle", 15) + "wait 2.5\n" + tap("UIAndrianE") +
+                                      tap("UIPanel2") + tap("UIAndrianD") + tap("UIPanel5") + tap("UIAndrianB") +
+                                      "wait 2.5\n" + tap("UIElectricCabinet", "BroomIdle") +
+                                      tap("UIPanel1", "BroomIdle") + tap("UIPanel1") + tap("UIAndrianE") +
+                                      tap("UIPanel2") + tap("UIAndrianF", "WheelIdle") +
+                                      "tap UIPanel3\nwait 1\n"));
+
+    struct Expected {
+        const char* term;
+        const char* speaker;
+        bool narration;
+    };
+    const Expected lines[] = {
+        {"page_02_A_01", "", true},                 // the storyteller sets the scene
+        {"page_02_A_02", "Panel4GAF", false},       // Adrian at the front door
+        {"page_02_B_02", "Panel4GAF", false},       // at A
+        {"page_02_F_01", "Panel4GAF", false},       // at the gate
+        {"page_02_G_01", "Panel4GAF", false},       // with the broom
+        {"page_02_C_01", "Panel4GAF", false},       // at B
+        {"page_02_C_02", "Panel4Door1GAF", false},  // the neighbour behind her door
+        {"page_02_J_01", "Panel4GAF", false},
+        {"page_02_L_01", "Panel4GAF", false},
+        {"page_02_M_02", "Panel3GAF", false},       // down in the wheel room
+    };
+    for (const Expected& e : lines) {
+        auto found = probe->heard.find(e.term);
+        ASSERT_NE(found, probe->heard.end()) << e.term << " is not said";
+        if (!e.narration) {
+            EXPECT_EQ(found->second.speaker, e.speaker) << e.term;
+        }
+        EXPECT_EQ(found->second.narration, e.narration) << e.term;
+    }
+}
+
+// ---- The hose in his hands ----
+
+struct HoseCase {
+    const char* name;
+    int turns;
+    bool swings;
+};
+
+class Page02HoseInHand : public testing::TestWithParam<HoseCase> {};
+
+TEST_P(Page02HoseInHand, ShowsWhileHeHangsFromItAndNotAfter) {
+    const HoseCase& c = GetParam();
+    fs::path data = TempFolder("p2-hose-in-hand");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 21));
+    PageGame<Page02Script> game(data, "Page2Scene");
+    auto tap = [](const std::string& spot, const std::string& state = "AdrianIdle") {
+        return "tap " + spot + "\n" + WaitState(state);
+    };
+    std::string turns;
+    for (int i = 0; i < c.turns; ++i) turns += tap("UIPanel3", "WheelIdle");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle", 15) + tap("UIAndrianE") + tap("UIPanel2") +
+                                      tap("UIAndrianD") + tap("UIPanel5") + tap("UIAndrianF", "WheelIdle") +
+                                      tap("UIPanel3", "WheelIdle") + turns + tap("UIReturnToPanel4")));
+    EXPECT_FALSE(game.Active("HoseHeld")) << "a hose in his hands before he takes it";
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIHose\nwait 0.8\n"));
+    const std::string hanging = "Hose" + std::to_string(c.turns);
+    // The one he swings from goes with him; the one that soaks him stays.
+    EXPECT_EQ(game.Active("HoseHeld"), c.swings);
+    EXPECT_EQ(game.Active(hanging), !c.swings);
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle")));
+    EXPECT_FALSE(game.Active("HoseHeld")) << "the hose still in his hands after the grab";
+}
+
+INSTANTIATE_TEST_SUITE_P(WheelPositions, Page02HoseInHand,
+                         testing::Values(HoseCase{"AtOneUpToC", 1, true}, HoseCase{"AtTwoBackToA", 2, true},
+                                         HoseCase{"AtThreeSoaked", 3, false}),
+                         NameOf<HoseCase>);
+
+} // namespace
