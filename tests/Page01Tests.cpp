@@ -4,7 +4,9 @@
 // what the player would see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1059,6 +1061,182 @@ TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
 }
 
 // ---- Assets ----
+
+// ---- What the pictures show ----
+
+// The canvas point of a place of a clip drawn by `clipObject` (its box
+// centred on the object, 100 canvas units a world unit, the camera at the
+// canvas's middle).
+eng::Vec2 PlaceOnCanvasOf(Page1Game& game, const char* clipObject, const std::string& place) {
+    eng::SceneObject* object = game.Object(clipObject);
+    if (!object) {
+        ADD_FAILURE() << "no " << clipObject;
+        return {};
+    }
+    const eng::ClipDefinition* def = object->GetComponent<eng::MovieClip>()->Definition();
+    eng::Vec3 centre = object->Position();
+    eng::Vec2 at = def->places.at(place);
+    return {(centre.x - def->size.x / 2 + at.x) * 100 + 960, (centre.y - def->size.y / 2 + at.y) * 100 + 540};
+}
+
+// The overlay owns the screen's top right corner (x >= 1540, y >= 930 of the
+// 1920 x 1080 reference): no picture the player sees there, panels at rest.
+TEST(Page01Layout, NoPictureReachesIntoTheOverlaysCorner) {
+    constexpr float CORNER_X = (1540 - 960) / 100.0f, CORNER_Y = (930 - 540) / 100.0f;
+    fs::path data = TempFolder("p1-corner");
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE));
+    eng::SceneObject* all = game.Object("All");
+    ASSERT_NE(all, nullptr);
+    int looked = 0;
+    std::function<void(const eng::SceneObject&)> look = [&](const eng::SceneObject& object) {
+        if (!object.ActiveInHierarchy() || object.DeveloperOnly()) return;
+        eng::Vec2 size{};
+        if (auto* sprite = object.GetComponent<eng::SpriteImage>(); sprite && sprite->mColor.a > 0) size = sprite->mSize;
+        if (auto* clip = object.GetComponent<eng::MovieClip>(); clip && clip->Definition()) size = clip->Definition()->size;
+        if (size.x > 0) {
+            ++looked;
+            eng::Vec3 at = object.Position();
+            bool inCorner = at.x + size.x / 2 > CORNER_X && at.y + size.y / 2 > CORNER_Y;
+            EXPECT_FALSE(inCorner) << object.Path() << " reaches to (" << at.x + size.x / 2 << ", " << at.y + size.y / 2
+                                   << ")";
+        }
+        for (const eng::SceneObject* child : object.Children()) look(*child);
+    };
+    look(*all);
+    EXPECT_GT(looked, 30) << "the flat's pictures were not found";
+}
+
+// At every place of its clip a figure stands with its head inside its
+// panel's frame (7 units of ink at 100 a world unit): none is cut by the top.
+TEST(Page01Layout, EveryFigureStandsInsideItsPanel) {
+    const std::pair<const char*, const char*> clips[] = {
+        {"Panel1AndrianGAF", "Panel1Backdrop"}, {"Panel1CatGAF", "Panel1Backdrop"},
+        {"Panel2AndrianGAF", "Panel2Backdrop"}, {"Panel2CatGAF", "Panel2Backdrop"},
+        {"Panel3AndrianGAF", "Panel3Backdrop"}, {"Panel4AndrianGAF", "Panel4Backdrop"},
+        {"Panel6GAF", "Panel6Backdrop"},
+    };
+    constexpr float FRAME_INK = 0.07f;
+    fs::path data = TempFolder("p1-figures");
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE));
+    for (const auto& [clipName, panelName] : clips) {
+        SCOPED_TRACE(clipName);
+        eng::SceneObject* clipObject = game.Object(clipName);
+        eng::SceneObject* panel = game.Object(panelName);
+        ASSERT_NE(clipObject, nullptr);
+        ASSERT_NE(panel, nullptr);
+        const eng::ClipDefinition* def = clipObject->GetComponent<eng::MovieClip>()->Definition();
+        float top = panel->Position().y + panel->GetComponent<eng::SpriteImage>()->mSize.y / 2 - FRAME_INK;
+        float bottom = clipObject->Position().y - def->size.y / 2;
+        for (const auto& [place, at] : def->places)
+            EXPECT_LE(bottom + at.y + def->figure.y, top) << "the head at " << place;
+    }
+}
+
+TEST(Page01Marks, EachCatSpotAndWalkTargetMarksWhereTheCatOrAdrianStandsThere) {
+    struct Spot {
+        const char* hotSpot;
+        const char* clip;
+        const char* place;
+    };
+    const Spot spots[] = {
+        {"UICatA", "Panel1CatGAF", "A"},           {"UICatB", "Panel1CatGAF", "B"},
+        {"UICatC", "Panel1CatGAF", "C"},           {"UICatD", "Panel1CatGAF", "D"},
+        {"UICatE", "Panel1CatGAF", "E"},           {"UICatF", "Panel1CatGAF", "F"},
+        {"UIAndrianB", "Panel1AndrianGAF", "B"},   {"UIAndrianC", "Panel1AndrianGAF", "C"},
+        {"UIAndrianD", "Panel1AndrianGAF", "D"},   {"UIAndrianE", "Panel1AndrianGAF", "E"},
+        {"UIAndrianF", "Panel1AndrianGAF", "F"},   {"UIAndrianG", "Panel1AndrianGAF", "G"},
+    };
+    // Half the mark's height: its ring lies on the shelf or the floor there.
+    constexpr float NEAR = 24;
+    fs::path data = TempFolder("p1-marks");
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(START_IDLE));
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.hotSpot);
+        eng::SceneObject* object = game.Object(spot.hotSpot);
+        ASSERT_NE(object, nullptr);
+        auto* image = object->GetComponent<eng::UiImage>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->mMark.empty()) << "no mark";
+        eng::CanvasPlacement rect;
+        ASSERT_TRUE(eng::PlaceOnCanvas(*object, rect));
+        eng::Vec2 mark{rect.Min().x + (rect.Max().x - rect.Min().x) * image->mMarkAt.x,
+                       rect.Min().y + (rect.Max().y - rect.Min().y) * image->mMarkAt.y};
+        eng::Vec2 feet = PlaceOnCanvasOf(game, spot.clip, spot.place);
+        EXPECT_NEAR(mark.x, feet.x, NEAR);
+        EXPECT_NEAR(mark.y, feet.y, NEAR);
+    }
+}
+
+TEST(Page01Coffee, TheCupTheDrawerAndTheSugarShowWhereTheyAreAtEachStep) {
+    struct Step {
+        const char* tap;
+        std::vector<std::string> during, after;
+    };
+    // The cup in his hand is in neither of its places.
+    const Step steps[] = {
+        {"UICoffieeCup", {}, {"Panel4SpoutCup"}},
+        {"UICoffieButton", {"Panel4SpoutCup"}, {"Panel4SpoutCupFull"}},
+        {"UICoffeeDrawer", {"Panel4SpoutCupFull"}, {"Panel4SpoutCupFull", "Panel4DrawerOpen"}},
+        {"UICoffeeDrawer", {"Panel4SpoutCupFull", "Panel4DrawerOpen"}, {"Panel4SpoutCupSugar"}},
+        {"UICoffeeDrink", {}, {"Panel4SpoutCup"}},
+    };
+    const std::vector<std::string> props{"Panel4SinkCup", "Panel4SpoutCup", "Panel4SpoutCupFull", "Panel4SpoutCupSugar",
+                                         "Panel4DrawerOpen"};
+    auto expectShown = [&](Page1Game& game, const std::vector<std::string>& shown) {
+        for (const std::string& prop : props)
+            EXPECT_EQ(game.Active(prop), std::count(shown.begin(), shown.end(), prop) == 1) << prop;
+    };
+    fs::path data = TempFolder("p1-coffee-props");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(AT_THE_MACHINE));
+    expectShown(game, {"Panel4SinkCup"});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tap);
+        ASSERT_NO_FATAL_FAILURE(game.Play(std::string("tap ") + step.tap + "\nwait 0.3\n"));
+        {
+            SCOPED_TRACE("during the step");
+            expectShown(game, step.during);
+        }
+        ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.05\n"));
+        expectShown(game, step.after);
+    }
+}
+
+// A close-up's clip draws its figure only while Adrian is in it; otherwise it
+// shows its place alone (or a picture of it without him).
+TEST(Page01CloseUps, EachCloseUpShowsAdrianOnlyWhileHeIsInIt) {
+    struct Moment {
+        std::string play;
+        std::vector<std::string> showingHim;
+    };
+    const std::vector<std::string> closeUps{"Panel2AndrianGAF", "Panel3AndrianGAF", "Panel4AndrianGAF", "Panel6GAF"};
+    const Moment moments[] = {
+        {WaitState("AdrianIdle"), {}},
+        {WalkTo('D'), {"Panel4AndrianGAF"}},
+        {COFFEE, {"Panel4AndrianGAF"}},
+        {WalkTo('E'), {"Panel6GAF"}},
+        {"tap UIBasket\n" + WaitState("AdrianBasketIdle"), {"Panel3AndrianGAF"}},
+    };
+    fs::path data = TempFolder("p1-close-ups");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
+    Page1Game game(data);
+    for (const Moment& moment : moments) {
+        ASSERT_NO_FATAL_FAILURE(game.Play(moment.play + "wait 0.05\n"));
+        SCOPED_TRACE("Adrian's " + game.Sequence("Panel1AndrianGAF"));
+        for (const std::string& name : closeUps) {
+            eng::SceneObject* object = game.Object(name);
+            ASSERT_NE(object, nullptr);
+            const eng::MovieClip* clip = object->GetComponent<eng::MovieClip>();
+            eng::ClipPose pose;
+            bool drawsHim = clip->CurrentPose(pose) && !clip->FigureGone();
+            EXPECT_EQ(drawsHim, std::count(moment.showingHim.begin(), moment.showingHim.end(), name) == 1) << name;
+        }
+    }
+}
 
 TEST(Page01Assets, TheBundledPackHasEverythingThePageAsksFor) {
     for (const std::string& gap : CheckAssets(ADRIAN_ASSETS)) {

@@ -17,11 +17,14 @@ std::string Page01Script::WakePart() const {
 void Page01Script::WalkTo(AdrianPositionEnum target) {
     bool drank = mCoffeeState == CoffeeStateEnum::DrankCoffee;
     std::string walk = PairName(Letter(mAdrianPosition), Letter(target), WakePart());
-    // A panel whose clip lacks the walk keeps its picture.
+    // A close-up whose clip lacks the walk shows its place without him, and
+    // so do those the page no longer tells.
     ActivateAnimation(mPanel1AndrianGAF, walk, WrapMode::Once);
     if (mBallStateEnum != BallStateEnum::OnTable) ActivateAnimation(mPanel2AndrianGAF, walk, WrapMode::Once);
+    else mPanel2AndrianGAF->LetFigureGo();
     ActivateAnimation(mPanel3AndrianGAF, walk, WrapMode::Once);
     if (!drank) ActivateAnimation(mPanel4AndrianGAF, walk, WrapMode::Once);
+    else mPanel4AndrianGAF->LetFigureGo();
     ActivateAnimation(mPanel6GAF, walk, WrapMode::Once);
     AudioManager::Instance()->PlaySound3(
         drank ? AudioManager::Sound_general_AdrianWalkCycleFast : AudioManager::Sound_general_AdrianWalkCycleSlow,
@@ -82,8 +85,10 @@ void Page01Script::EnableAdrianIdleHotSpots() {
             bool now = target.offer == Offer::Always || (target.offer == Offer::AfterCoffee) == drank;
             EnableUI(this->*target.hotSpot, now && mAdrianPosition != target.place);
         }
-        if (mAdrianPosition == AdrianPositionEnum::C_Ball && mBallStateEnum == BallStateEnum::OnFloor)
+        if (mAdrianPosition == AdrianPositionEnum::C_Ball && mBallStateEnum == BallStateEnum::OnFloor) {
+            MarkBallInPanel2();
             EnableUI(mUIPanel2);
+        }
     }
     if (atMachine)
         for (const CoffeeSpot& spot : CoffeeSpots())
@@ -102,11 +107,20 @@ void Page01Script::PlayCoffeeStep(SCREEN_STATE state) {
     if (!step) return;
     PlayOnClips({mPanel1AndrianGAF, mPanel4AndrianGAF}, step->sequence, WrapMode::Once);
     PlayPageSound(*step->sound);
+    ShowCoffeeProps(step->sequence);
+}
+
+void Page01Script::ShowCoffeeProps(const std::string& stepInHand) {
+    // Taking the cup and drinking carry it: it is in his hand, not in its place.
+    bool carried = stepInHand == "D_Take_Cup" || stepInHand == "D_Drink_Coffee";
+    for (const CoffeeProp& row : CoffeeProps())
+        Show(this->*row.prop, !carried && ((row.coffeeStates >> unsigned(mCoffeeState)) & 1u));
 }
 
 void Page01Script::OnCoffeeStepEnded(const CoffeeEnd& row) {
     if (row.hold) ActivateAnimation(mPanel4AndrianGAF, row.hold, WrapMode::Once, false);
     if (row.coffee) mCoffeeState = *row.coffee;
+    ShowCoffeeProps();
     if (row.walkLeft) mAdrianWalkDirection = WalkDirectionEnum::Left;
     if (row.line) Say(mMainSpeechBoxManager, {{row.line, 0, 5}});
     SetState(S::AdrianIdle);
@@ -138,6 +152,7 @@ void Page01Script::EnterHandleBasket() {
 
 void Page01Script::OnShirtTakenOut(const ShirtEnd& row) {
     Show(this->*row.shirt, false);
+    Show(this->*row.basketShirt, false);
     Say(mMainSpeechBoxManager, {{row.line, 0, 3}});
     ActivateAnimation(mPanel3AndrianGAF, row.next, WrapMode::Once);
 }

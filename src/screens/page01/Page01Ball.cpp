@@ -23,7 +23,9 @@ constexpr float MAX_SHAKES = AppConfigurationScript::Page1ShakeMaxNumberOfShakes
 
 // ---- Holding and shaking ----
 
+// The ball stays on the floor until his hand has it.
 void Page01Script::OnBallTakenUp() {
+    Show(mPanel1Ball1, false);
     mBallStateEnum = BallStateEnum::HeldByAdrian;
     SetState(S::HoldBall_Idle);
     Say(mMainSpeechBoxManager, {{"page_01_F_01", 0, 5}});
@@ -33,6 +35,7 @@ void Page01Script::OnBallTakenUp() {
 void Page01Script::EnterHoldBallIdle() {
     HideOnGoingAnimation();
     PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Ball_Idle", WrapMode::Loop);
+    MarkBallInPanel2();
     EnableUI(mUIPanel2);
     eng::Ref<Page01Script> self(this);
     MobileUtils::Instance()->StartShakeDetection([self](float magnitude) {
@@ -219,4 +222,14 @@ void Page01Script::OnBallOnTable() {
     Show(mPanel1Ball2);
     SaveCheckpoint(1);
     SetState(S::AdrianIdle);
+}
+
+// Where the ball is across panel 2's hot spot (0..1 from its lower left): on
+// the shelf by the cat, on the floor, in his hands.
+void Page01Script::MarkBallInPanel2() {
+    auto* image = mUIPanel2->GetComponent<eng::UiImage>();
+    if (!image) return;
+    if (mBallStateEnum == BallStateEnum::OnShelf) image->mMarkAt = {0.425f, 0.72f};
+    else if (mBallStateEnum == BallStateEnum::OnFloor) image->mMarkAt = {0.425f, 0.26f};
+    else image->mMarkAt = {0.53f, 0.58f};
 }

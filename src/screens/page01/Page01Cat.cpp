@@ -17,7 +17,7 @@ eng::Routine Page01Script::ShowPanelEnterEffect() {
     if (mPageCurrentSection == 0) {
         co_await eng::Wait(2.0f);
         PlaceSpeechBox(mSpeechBox1Manager, {-700, 220}, 1520);
-        Say(mSpeechBox1Manager, {{"page_01_A_01", 0, 5, false}});
+        Say(mSpeechBox1Manager, {{"page_01_A_01", 0, 5, false, true}});
         co_await eng::Wait(2.0f);
         PlaceSpeechBox(mSpeechBox2Manager, {723, -171}, 1520);
         Say(mSpeechBox2Manager, {{"page_01_A_02", 0, 3, false}});
@@ -85,6 +85,7 @@ void Page01Script::EnterCatUpIdle() {
     char place = Letter(mCatPosition);
     if (mCatPosition == CatPositionEnum::D) {
         ActivateAnimation(mPanel2CatGAF, "D_Stand_Idle", WrapMode::Once);
+        MarkBallInPanel2();
         EnableUI(mUIPanel2);
     } else {
         mCatStandLoopsCounter = 2;
@@ -131,7 +132,8 @@ void Page01Script::KnockBallDown() {
     Show(mHintsArrowGAF, false);
 }
 
-// The cat is out of the window: panel 2 shows Adrian's side of the room now.
+// The cat is out of the window and the ball on the floor: panel 2 shows
+// Adrian's side of the room now.
 void Page01Script::OnCatFallEnded() {
     Show(mPanel2AndrianGAF);
     Show(mPanel2CatGAF, false);

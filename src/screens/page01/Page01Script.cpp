@@ -45,6 +45,8 @@ void Page01Script::Bind(eng::Fields& f) {
     f.Object("mUIBasket", mUIBasket);
     f.Object("mPanel3Shirt1", mPanel3Shirt1);
     f.Object("mPanel3Shirt2", mPanel3Shirt2);
+    f.Object("mPanel1BasketShirt1", mPanel1BasketShirt1);
+    f.Object("mPanel1BasketShirt2", mPanel1BasketShirt2);
     f.Object("mPanel1", mPanel1);
     f.Object("mPanel2", mPanel2);
     f.Object("mPanel3", mPanel3);
@@ -53,6 +55,12 @@ void Page01Script::Bind(eng::Fields& f) {
     f.Object("mPanel6", mPanel6);
     f.Object("mPanel1Ball1", mPanel1Ball1);
     f.Object("mPanel1Ball2", mPanel1Ball2);
+    f.Object("mPanel1ShelfBall", mPanel1ShelfBall);
+    f.Object("mPanel4SinkCup", mPanel4SinkCup);
+    f.Object("mPanel4SpoutCup", mPanel4SpoutCup);
+    f.Object("mPanel4SpoutCupFull", mPanel4SpoutCupFull);
+    f.Object("mPanel4SpoutCupSugar", mPanel4SpoutCupSugar);
+    f.Object("mPanel4DrawerOpen", mPanel4DrawerOpen);
     f.Component("mBallText", mBallText);
     f.Component("mTopWhiteLayer", mTopWhiteLayer);
     f.Component("mShakeHint", mShakeHint);
@@ -83,8 +91,14 @@ void Page01Script::OnStartScreen() {
     ActivateAnimation(mPanel5GAF, "Dark_Key", WrapMode::Once, false);
     ActivateAnimation(mPanel5GAF, "B_Wake_E", WrapMode::Once, false);
     ActivateAnimation(mPanel6GAF, "B_Wake_E", WrapMode::Once, false);
+    // Adrian is in panel 1; the close-ups show their places until he comes.
+    mPanel4AndrianGAF->LetFigureGo();
+    mPanel6GAF->LetFigureGo();
 
     mMainSpeechBoxManager = mSpeechBox1Manager;
+    // Every line of the page but the storyteller's is Adrian's.
+    for (SpeechBoxManager* box : {mSpeechBox1Manager, mSpeechBox2Manager})
+        if (box) box->SetSpeaker(mPanel1AndrianGAF->Owner());
     mBallText->SetText("");
     Show(mPanel1Ball1, false);
     Show(mPanel1Ball2, false);
@@ -99,6 +113,7 @@ void Page01Script::OnStartScreen() {
         Show(mPanel2AndrianGAF);
         mAdrianPosition = AdrianPositionEnum::C_Ball;
         mBallStateEnum = BallStateEnum::OnTable;
+        Show(mPanel1ShelfBall, false);
         Show(mPanel1Ball2);
         mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
         ApplyDrawOrder(mPanel1AndrianGAF);
@@ -112,6 +127,7 @@ void Page01Script::OnStartScreen() {
         // The page saves no other section.
         return;
     }
+    ShowCoffeeProps();
     SetState(S::ShowPanel1);
 }
 
@@ -157,11 +173,14 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
     case S::BallFall:
         ShowONGoingAnimation();
         PlayOnClips({mPanel1CatGAF, mPanel2CatGAF}, "D_Fall", WrapMode::Once);
+        // Panel 2 shows the ball falling; panel 1 has it again on the floor.
+        Show(mPanel1ShelfBall, false);
         ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_D_Fall);
         CancelSpeechOf(mSpeechBox2Manager);
         CancelSpeechOf(mSpeechBox1Manager);
-        Say(mMainSpeechBoxManager, {{"page_01_D_01", 1.5f, 5}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
+        Say(mMainSpeechBoxManager,
+            {{"page_01_D_01", 1.5f, 5, true, true}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
         AudioManager::Instance()->SwitchBackgroundMusic(AudioManager::Music_page01_background_music2);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__CAT_OUT_OF_WINDOW);
         break;
@@ -217,7 +236,6 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
         PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Take_Ball", WrapMode::Once);
         PlayPageSound(AudioManager::Sound_page01_C_Take_Ball);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__TOOK_BALL);
-        Show(mPanel1Ball1, false);
         break;
     case S::HoldBall_Idle:
         EnterHoldBallIdle();

@@ -139,6 +139,7 @@ private:
     struct ShirtEnd {
         std::string_view sequence;
         ObjectField shirt;
+        ObjectField basketShirt;  // the same shirt in panel 1's basket
         const char* line;
         const char* next;
     };
@@ -181,6 +182,11 @@ private:
         ObjectField hotSpot;
         unsigned coffeeStates;  // bit per CoffeeStateEnum value
     };
+    // A prop of the coffee machine, shown in these coffee states.
+    struct CoffeeProp {
+        ObjectField prop;
+        unsigned coffeeStates;  // bit per CoffeeStateEnum value
+    };
 
     static std::span<const TapRoute> TapRoutes();
     static std::span<const SequenceEnd> Panel1AdrianEnds();
@@ -194,6 +200,7 @@ private:
     static std::span<const CatSpot> CatSpots();
     static std::span<const WalkTarget> WalkTargets();
     static std::span<const CoffeeSpot> CoffeeSpots();
+    static std::span<const CoffeeProp> CoffeeProps();
 
     // The state machine: the entry actions of each state.
     bool EnterState(SCREEN_STATE newState) override;
@@ -242,6 +249,8 @@ private:
     void OnBallTurnedBack();
     void OnBallOnTable();
     void OnPanel2PressedWithResult();
+    // Panel 2's mark sits on the ball, wherever it is now.
+    void MarkBallInPanel2();
     void OnMobileShake(float shakeMagnitude);
     void StartShakeSwipeDetection();
     void StopShakeSwipeDetection();
@@ -253,6 +262,9 @@ private:
 
     // Coffee, basket and door.
     void PlayCoffeeStep(SCREEN_STATE state);
+    // The cup, the drawer and the sugar as the coffee state has them; the cup
+    // in his hand (a step under way) is not also where he took it from.
+    void ShowCoffeeProps(const std::string& stepInHand = {});
     void OnCoffeeStepEnded(const CoffeeEnd& row);
     void EnterAdrianBasketIdle();
     void EnterHandleBasket();
@@ -294,6 +306,8 @@ private:
     eng::SceneObject* mUIBasket = nullptr;
     eng::SceneObject* mPanel3Shirt1 = nullptr;
     eng::SceneObject* mPanel3Shirt2 = nullptr;
+    eng::SceneObject* mPanel1BasketShirt1 = nullptr;
+    eng::SceneObject* mPanel1BasketShirt2 = nullptr;
     eng::SceneObject* mPanel1 = nullptr;
     eng::SceneObject* mPanel2 = nullptr;
     eng::SceneObject* mPanel3 = nullptr;
@@ -302,6 +316,12 @@ private:
     eng::SceneObject* mPanel6 = nullptr;
     eng::SceneObject* mPanel1Ball1 = nullptr;
     eng::SceneObject* mPanel1Ball2 = nullptr;
+    eng::SceneObject* mPanel1ShelfBall = nullptr;
+    eng::SceneObject* mPanel4SinkCup = nullptr;
+    eng::SceneObject* mPanel4SpoutCup = nullptr;
+    eng::SceneObject* mPanel4SpoutCupFull = nullptr;
+    eng::SceneObject* mPanel4SpoutCupSugar = nullptr;
+    eng::SceneObject* mPanel4DrawerOpen = nullptr;
     eng::TextLabel* mBallText = nullptr;
     eng::SpriteImage* mTopWhiteLayer = nullptr;
     eng::SpriteImage* mShakeHint = nullptr;

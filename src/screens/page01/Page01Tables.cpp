@@ -113,8 +113,8 @@ void Page01Script::OnPanel1AdrianClipStopped(eng::MovieClip& clip) {
 
 std::span<const P1::ShirtEnd> P1::Panel3AdrianEnds() {
     static const ShirtEnd ROWS[] = {
-        {"G__Wake_Shirt_01", &P1::mPanel3Shirt1, "page_01_L_01", "G__Wake_Shirt_01_B"},
-        {"G_Wake_Shirt_02", &P1::mPanel3Shirt2, "page_01_L_02", "G_Wake_Shirt_02_B"},
+        {"G__Wake_Shirt_01", &P1::mPanel3Shirt1, &P1::mPanel1BasketShirt1, "page_01_L_01", "G__Wake_Shirt_01_B"},
+        {"G_Wake_Shirt_02", &P1::mPanel3Shirt2, &P1::mPanel1BasketShirt2, "page_01_L_02", "G_Wake_Shirt_02_B"},
     };
     return ROWS;
 }
@@ -259,6 +259,19 @@ constexpr unsigned Coffee(std::initializer_list<Page01Script::CoffeeStateEnum> s
 }
 using C = Page01Script::CoffeeStateEnum;
 } // namespace
+
+// Where each prop of the machine is seen: the cup in the sink until it is
+// taken, then under the spout, empty, full, with its sugar and drunk.
+std::span<const P1::CoffeeProp> P1::CoffeeProps() {
+    static const CoffeeProp ROWS[] = {
+        {&P1::mPanel4SinkCup, Coffee({C::CupInSink})},
+        {&P1::mPanel4SpoutCup, Coffee({C::CupOnTable, C::DrankCoffee})},
+        {&P1::mPanel4SpoutCupFull, Coffee({C::CupFullDrawerClosed, C::CupFullDrawerOpened})},
+        {&P1::mPanel4SpoutCupSugar, Coffee({C::CupWithSugar})},
+        {&P1::mPanel4DrawerOpen, Coffee({C::CupFullDrawerOpened})},
+    };
+    return ROWS;
+}
 
 // The coffee states in which each hot spot of the machine is offered.
 std::span<const P1::CoffeeSpot> P1::CoffeeSpots() {
