@@ -44,6 +44,8 @@ bool MarkYellow(Rgb c) { return c.r > 215 && c.g > 180 && c.b < 185 && c.g - c.b
 bool Shirt(Rgb c) { return Near(c, {0x3f, 0x72, 0xb8}, 24); }
 // The red of the screwdriver's handle and of the wheel.
 bool Red(Rgb c) { return Near(c, {0xd4, 0x48, 0x3b}, 30); }
+// The same red in a close-up shaded while Adrian is elsewhere.
+bool RedInShade(Rgb c) { return Near(c, Shaded({0xd4, 0x48, 0x3b}), 30); }
 
 // Where things are on the reference screen (the scene's world units times
 // 100, from the middle of the screen).
@@ -106,7 +108,7 @@ TEST(Page02Window, MarksAdrianAndThingsShowWhereTheyAreNow) {
         {"in-room.png", CORRIDOR, Shirt, false, "Adrian still in the corridor while he is in the wheel room"},
         {"back.png", CORRIDOR, Shirt, true, "Adrian back in the corridor"},
         {"back.png", WHEEL_ROOM, Shirt, false, "Adrian still in the wheel room once he has left it"},
-        {"back.png", FITTING, Red, true, "the wheel on its fitting once he has let go of it"},
+        {"back.png", FITTING, RedInShade, true, "the wheel on its fitting once he has let go of it"},
     };
     for (const Probe& probe : probes) {
         Photo photo;

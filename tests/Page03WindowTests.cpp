@@ -115,7 +115,8 @@ TEST(Page03Window, OneAdrianShowsWhereHeIsAndTheCloseUpsOfTheMachineShowHimOnlyT
                                       "wait-log to:\\sAdrianIdle$ 20\nscreenshot " + (arrival / "a.png").string() + "\n",
                                       {"a.png"}, atA));
     EXPECT_GT(Share(AT_A, like(atA[0], shirt)), 0.5) << "panel 4 does not show Adrian at A";
-    EXPECT_GT(Share(CLOSE_UP_WALL, like(atA[0], wall)), 0.9) << "panel 3 shows Adrian at the machine while he is at A";
+    EXPECT_GT(Share(CLOSE_UP_WALL, like(atA[0], Shaded(wall))), 0.9)
+        << "panel 3 shows Adrian at the machine while he is at A (or is not shaded while empty)";
     EXPECT_LT(Share(FACE_PANEL, like(atA[0], skin)), 0.02) << "panel 2 shows his face while he is at A";
 
     // Resumed at the machine: he is there, and so are his close-ups.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FocusShade.h"
+
 namespace windowrun {
 
 namespace fs = std::filesystem;
@@ -22,6 +25,13 @@ namespace fs = std::filesystem;
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
+
+// A colour under the shade of a close-up whose figure has gone elsewhere.
+inline Rgb Shaded(Rgb c) {
+    const Rgb ink{0x1e, 0x1b, 0x24};
+    auto mix = [](int a, int b) { return int(std::lround(a + (b - a) * eng::FocusShade::SHADE_ALPHA)); };
+    return {mix(c.r, ink.r), mix(c.g, ink.g), mix(c.b, ink.b)};
+}
 
 inline bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;

@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/FocusShade.h"
 #include "platform/MovieClip.h"
 #include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
@@ -25,6 +26,7 @@ void RegisterBuiltinComponents(ComponentRegistry& registry) {
     registry.Register<Camera>();
     registry.Register<MovieClip>();
     registry.Register<AudioChannel>();
+    registry.Register<FocusShade>();
 }
 
 SceneBuilder::SceneBuilder(World& world, std::string sourceName)
