@@ -1,8 +1,10 @@
 // Clips in storyboard form (places, walks along paths, facing, bob, held
-// frames, bad data) and clips made from an artist's Aseprite sheet (both
-// export forms, trimmed frames, frame durations, bad sheets).
+// frames, bad data), the cycles of pictures its poses walk and idle with (the
+// pack's own and bad cycles files), and clips made from an artist's Aseprite
+// sheet (both export forms, trimmed frames, frame durations, bad sheets).
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,255 @@ TEST(StoryboardClip, ExitsMustBePlacesOfACloseUp) {
         Parse(clip, error);
         EXPECT_EQ(error, row.error) << row.more.dump();
     }
+}
+
+// ---- Cycles of pictures ----
+
+// Beside the room's clips, characters/cycles.json: the walker goes through
+// four pictures a stride of two figure widths; the stander idles three
+// frames, blinks one, breathes two.
+const json CYCLES = {
+    {"cycles",
+     {{"walker.svg", {{"walk", {{"stride", 2}, {"pictures", {"w1.svg", "w2.svg", "w3.svg", "w4.svg"}}}}}},
+      {"stander.svg",
+       {{"idle",
+         {{{"picture", "stander.svg"}, {"frames", 3}},
+          {{"picture", "blink.svg"}, {"frames", 1}},
+          {{"picture", "breath.svg"}, {"frames", 2}}}}}}}}};
+
+const char* const CYCLE_PICTURES[] = {"walker.svg", "w1.svg",    "w2.svg",   "w3.svg",
+                                      "w4.svg",     "stander.svg", "blink.svg", "breath.svg"};
+
+// The room with the cycling poses: Walk goes A to B (4 units) in 16 frames,
+// Round A, B, C (7 units) in 14, Crawl A to B lying (a figure 2 wide) in 8;
+// Stand and Still stand, Slide goes with a pose that only idles.
+json CycleRoom() {
+    json clip = ROOM_CLIP;
+    clip["sequences"] = {
+        {{"name", "Walk"}, {"first", 0}, {"last", 16}, {"from", "A"}, {"to", "B"}, {"pose", "characters/walker.svg"}},
+        {{"name", "Round"}, {"first", 20}, {"last", 34}, {"from", "A"}, {"path", {"B"}}, {"to", "C"},
+         {"pose", "characters/walker.svg"}},
+        {{"name", "Crawl"}, {"first", 40}, {"last", 48}, {"from", "A"}, {"to", "B"}, {"figure", {2, 1}},
+         {"pose", "characters/walker.svg"}},
+        {{"name", "Stand"}, {"first", 60}, {"last", 62}, {"at", "C"}, {"pose", "characters/stander.svg"}},
+        {{"name", "Still"}, {"first", 70}, {"last", 79}, {"at", "A"}, {"pose", "characters/walker.svg"}},
+        {{"name", "Slide"}, {"first", 80}, {"last", 90}, {"from", "A"}, {"to", "B"},
+         {"pose", "characters/stander.svg"}}};
+    return clip;
+}
+
+// The pictures and cycles file under `assets`/images/characters.
+void WriteCycles(const fs::path& assets, const std::string& cycles = CYCLES.dump()) {
+    fs::path folder = assets / "images" / "characters";
+    for (const char* picture : CYCLE_PICTURES) WriteText(folder / picture, "<svg/>");
+    WriteText(folder / "cycles.json", cycles);
+}
+
+ClipDefinition ParseCycling(const fs::path& assets, std::string& error) {
+    eng::PoseCycles cycles((assets / "images").string());
+    ClipDefinition def;
+    def.name = "Room";
+    if (!eng::ParseClip(CycleRoom(), "Room.json", "", def, error, &cycles)) def.sequences.clear();
+    return def;
+}
+
+struct CycleRow {
+    const char* sequence;
+    int frame;
+    int shown;  // frames shown since the sequence began; -1: as the frame says
+    const char* picture;
+};
+
+class StoryboardCycle : public ::testing::TestWithParam<CycleRow> {};
+
+TEST_P(StoryboardCycle, AWalkShowsItsPicturesByTheWayGoneAndAnIdleByTheFramesShown) {
+    fs::path assets = TempFolder("cycles");
+    WriteCycles(assets);
+    std::string error;
+    ClipDefinition def = ParseCycling(assets, error);
+    ASSERT_EQ(error, "");
+    const CycleRow& row = GetParam();
+    ClipPose pose;
+    ASSERT_TRUE(eng::PoseAt(def, *def.Find(row.sequence), row.frame, pose, row.shown));
+    EXPECT_EQ(*pose.picture, row.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoryboardCycle,
+    ::testing::Values(CycleRow{"Walk", 0, -1, "characters/w1.svg"},    // a stride is 2 units, a picture each half unit
+                      CycleRow{"Walk", 2, -1, "characters/w2.svg"},    // half a unit gone
+                      CycleRow{"Walk", 4, -1, "characters/w3.svg"},
+                      CycleRow{"Walk", 6, -1, "characters/w4.svg"},
+                      CycleRow{"Walk", 8, -1, "characters/w1.svg"},    // one stride gone: round again
+                      CycleRow{"Walk", 10, -1, "characters/w2.svg"},
+                      CycleRow{"Walk", 10, 0, "characters/w2.svg"},    // a walk goes by its place, not by time
+                      CycleRow{"Walk", 16, -1, "characters/w1.svg"},   // arrived after two strides
+                      CycleRow{"Round", 29, -1, "characters/w2.svg"},  // 4.5 units: on round the corner
+                      CycleRow{"Crawl", 42, -1, "characters/w2.svg"},  // a figure twice as wide strides twice as far
+                      CycleRow{"Crawl", 44, -1, "characters/w3.svg"},
+                      CycleRow{"Stand", 60, 0, "characters/stander.svg"},
+                      CycleRow{"Stand", 60, 2, "characters/stander.svg"},
+                      CycleRow{"Stand", 61, 3, "characters/blink.svg"},
+                      CycleRow{"Stand", 62, 4, "characters/breath.svg"},
+                      CycleRow{"Stand", 62, 5, "characters/breath.svg"},
+                      CycleRow{"Stand", 60, 6, "characters/stander.svg"},  // the idle's round starts again
+                      CycleRow{"Stand", 62, 9, "characters/blink.svg"},    // on past the sequence's loops
+                      CycleRow{"Stand", 61, -1, "characters/stander.svg"},
+                      CycleRow{"Still", 75, 30, "characters/walker.svg"},  // a walk's pose standing: its own picture
+                      CycleRow{"Slide", 85, 5, "characters/stander.svg"}));  // an idle's pose walking: its own
+
+TEST(StoryboardCycle, AWalkOfItsOwnPicturesDoesNotBobWhileAPoseWithoutOneDoes) {
+    fs::path assets = TempFolder("cycles-bob");
+    WriteCycles(assets);
+    std::string error;
+    ClipDefinition def = ParseCycling(assets, error);
+    ASSERT_EQ(error, "");
+    ClipPose walking, sliding;
+    ASSERT_TRUE(eng::PoseAt(def, *def.Find("Walk"), 5, walking));
+    ASSERT_TRUE(eng::PoseAt(def, *def.Find("Slide"), 85, sliding));
+    EXPECT_EQ(walking.bob, 0);
+    EXPECT_GT(sliding.bob, 0);
+}
+
+// The clip through the world at 10 frames a second, 6 world frames a clip frame.
+TEST(StoryboardCycle, HeldFramesHoldTheirPictureAndAPlayingIdleGoesOnRoundItsLoops) {
+    TestWorld world;
+    WriteCycles(world.Assets());
+    world.AddClip("Room", CycleRoom());
+    world.Load({{{"name", "Adrian"}, {"components", {{{"type", "MovieClip"}, {"clip", "Room"}}}}}});
+    auto& clip = world.Get<MovieClip>("Adrian");
+    auto picture = [&] {
+        ClipPose pose;
+        EXPECT_TRUE(clip.CurrentPose(pose));
+        return pose.picture ? *pose.picture : std::string();
+    };
+    clip.SetSequence("Stand", false);
+    world.Frames(60);
+    EXPECT_EQ(picture(), "characters/stander.svg");  // set, not played: held
+    clip.Play("Stand");
+    world.Frames(18);
+    EXPECT_EQ(picture(), "characters/blink.svg");  // three frames shown; the sequence has looped to its first
+    EXPECT_EQ(clip.CurrentFrame(), 60);
+    clip.Pause();
+    world.Frames(60);
+    EXPECT_EQ(picture(), "characters/blink.svg");
+    clip.Play();
+    world.Frames(6);
+    EXPECT_EQ(picture(), "characters/breath.svg");
+    clip.Play("Stand");
+    EXPECT_EQ(picture(), "characters/stander.svg");  // played again from the start
+    clip.Play("Walk");
+    world.Frames(12);
+    clip.Pause();
+    EXPECT_EQ(picture(), "characters/w2.svg");
+    world.Frames(60);
+    EXPECT_EQ(picture(), "characters/w2.svg");
+}
+
+struct BadCycleRow {
+    const char* name;
+    json cycles;  // the file's "cycles"
+    const char* error;
+};
+
+class BadCycle : public ::testing::TestWithParam<BadCycleRow> {};
+
+TEST_P(BadCycle, IsRefusedNamingTheClipTheSequenceAndTheCyclesFile) {
+    TestWorld world;
+    WriteCycles(world.Assets(), json{{"cycles", GetParam().cycles}}.dump());
+    world.AddClip("Room", CycleRoom());
+    std::string error;
+    EXPECT_EQ(world->Clips().Get("Room", &error), nullptr);
+    fs::path folder = world.Assets() / "images" / "characters";
+    EXPECT_EQ(error, "clip file " + (world.Assets() / "clips" / "Room.json").string() +
+                         ": sequence 'Walk' has the pose \"characters/walker.svg\", whose cycle cannot be used: "
+                         "cycles file " + (folder / "cycles.json").string() + ": " + GetParam().error);
+}
+
+json Walk(json stride, json pictures) {
+    return {{"walker.svg", {{"walk", {{"stride", stride}, {"pictures", pictures}}}}}};
+}
+
+json Idle(json beats) { return {{"walker.svg", {{"idle", beats}}}}; }
+
+const std::string CHARACTERS = "characters";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadCycle,
+    ::testing::Values(
+        BadCycleRow{"NoStride", Walk(0, {"w1.svg"}),
+                    "cycle \"walker.svg\" has a walk whose \"stride\" is not a positive number of figure widths"},
+        BadCycleRow{"NoPictures", Walk(2, json::array()), "cycle \"walker.svg\" has a walk without pictures"},
+        BadCycleRow{"OutsideItsFolder", Walk(2, {"../w1.svg"}),
+                    "cycle \"walker.svg\" names the picture \"../w1.svg\", which leaves its folder"},
+        BadCycleRow{"NoFrames", Idle({{{"picture", "w1.svg"}, {"frames", 0}}}),
+                    "cycle \"walker.svg\" an idle's \"frames\" must be a whole number from 1 to 65536, got 0"},
+        BadCycleRow{"FractionOfAFrame", Idle({{{"picture", "w1.svg"}, {"frames", 1.5}}}),
+                    "cycle \"walker.svg\" an idle's \"frames\" must be a whole number from 1 to 65536, got 1.5"},
+        BadCycleRow{"EmptyIdle", Idle(json::array()), "cycle \"walker.svg\" has an idle without pictures"},
+        BadCycleRow{"Misspelt", {{"walker.svg", {{"walks", json::object()}}}},
+                    "cycle \"walker.svg\" has \"walks\": a cycle has a \"walk\", an \"idle\" or both"},
+        BadCycleRow{"NotAnObject", {{"walker.svg", 3}},
+                    "cycle \"walker.svg\" must be an object with a \"walk\", an \"idle\" or both"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(BadCycle, APictureNotThereOrAFileThatIsNoCyclesFileIsRefusedNamingTheFile) {
+    struct Row {
+        std::string file;
+        std::string error;  // after the file's name
+    } rows[] = {
+        {json{{"cycles", Walk(2, {"w1.svg", "w9.svg"})}}.dump(),
+         ": cycle \"walker.svg\" names the picture \"w9.svg\", which is not in "},
+        {"{\"cycles\": [1]}", ": must hold an object with \"cycles\", an object of the poses' cycles"},
+        {"{\"cycles\": ", " is not valid JSON"},
+    };
+    for (const Row& row : rows) {
+        TestWorld world;
+        WriteCycles(world.Assets(), row.file);
+        world.AddClip("Room", CycleRoom());
+        std::string error;
+        EXPECT_EQ(world->Clips().Get("Room", &error), nullptr);
+        fs::path file = world.Assets() / "images" / "characters" / "cycles.json";
+        EXPECT_NE(error.find("cycles file " + file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+    }
+}
+
+// The pack's own cycles: every character walk in a clip goes through at least
+// four pictures of its pose, and every stand or sit breathes or blinks.
+TEST(PackCycles, EveryWalkOfTheCharactersWalksAndEveryStandIdles) {
+    const fs::path assets = ADRIAN_ASSETS;
+    eng::ClipLibrary library((assets / "clips").string());
+    std::set<std::string> walks, idles;
+    for (auto& entry : fs::directory_iterator(assets / "clips")) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        const ClipDefinition* def = library.Get(entry.path().stem().string(), &error);
+        ASSERT_NE(def, nullptr) << error;
+        for (auto& sequence : def->sequences) {
+            fs::path pose(sequence.pose);
+            std::string name = pose.stem().string();
+            if (pose.parent_path() != CHARACTERS) continue;
+            SCOPED_TRACE(def->name + " " + sequence.name + " " + sequence.pose);
+            bool moves = sequence.route.size() > 1, walker = name.find("walk") != std::string::npos ||
+                                                             name.starts_with("cat_jump");
+            if (moves && walker) {
+                ASSERT_NE(sequence.cycle, nullptr);
+                EXPECT_GE(sequence.cycle->walk.size(), 4u);
+                EXPECT_GT(sequence.cycle->stride, 0);
+                walks.insert(name);
+            }
+            if (!moves && (name.find("stand") != std::string::npos || name.find("sit") != std::string::npos)) {
+                ASSERT_NE(sequence.cycle, nullptr);
+                std::set<std::string> pictures;
+                for (auto& beat : sequence.cycle->idle) pictures.insert(beat.picture);
+                EXPECT_GE(pictures.size(), 2u);
+                idles.insert(name);
+            }
+        }
+    }
+    EXPECT_TRUE(walks.contains("adrian_walk") && walks.contains("adrian_sleepy_walk")) << walks.size();
+    EXPECT_TRUE(idles.contains("adrian_stand")) << idles.size();
 }
 
 // ---- Aseprite sheets ----

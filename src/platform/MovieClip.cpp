@@ -35,6 +35,7 @@ const nlohmann::json EMPTY = nlohmann::json::array();
 constexpr int MAX_FRAME = 1 << 16;
 constexpr int MAX_PIXELS = 1 << 14;
 constexpr int MAX_DURATION_MS = 60'000;
+constexpr int MAX_SHOWN = 1 << 30;
 
 // A number that is not a whole number in its range.
 struct BadNumber : std::runtime_error {
@@ -63,7 +64,8 @@ int WholeNumber(const Json& object, const char* key, int fallback, int lo, int h
 Vec2 ReadVec2(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 
 // The storyboard fields of one sequence; false with the reason in `why`.
-bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, ClipSequence& seq, std::string& why) {
+bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, PoseCycles* cycles, ClipSequence& seq,
+                    std::string& why) {
     auto fail = [&](const std::string& reason) {
         why = "sequence '" + seq.name + "' " + reason;
         return false;
@@ -92,6 +94,65 @@ bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, ClipSequ
     else if (facing == "right") seq.facing = Facing::Right;
     else if (!facing.empty()) return fail("faces \"" + facing + "\": it must be left or right");
     if (!StaysInsideFolder(seq.pose)) return fail("has the pose \"" + seq.pose + "\", which leaves the images folder");
+    std::string unusable;
+    if (cycles && !seq.pose.empty() && !cycles->Find(seq.pose, seq.cycle, unusable))
+        return fail("has the pose \"" + seq.pose + "\", whose cycle cannot be used: " + unusable);
+    return true;
+}
+
+// One cycle of a cycles file, its pictures named from `folder` (the file's,
+// under the pictures folder `root`); false with the reason in `why`.
+bool ReadCycle(const nlohmann::json& j, const std::filesystem::path& root, const std::string& folder, PoseCycle& cycle,
+               std::string& why) {
+    if (!j.is_object()) {
+        why = "must be an object with a \"walk\", an \"idle\" or both";
+        return false;
+    }
+    for (auto& [key, value] : j.items())
+        if (key != "walk" && key != "idle") {
+            why = "has \"" + key + "\": a cycle has a \"walk\", an \"idle\" or both";
+            return false;
+        }
+    auto picture = [&](const nlohmann::json& name, std::string& out) {
+        std::string given = name.get<std::string>();
+        out = folder.empty() ? given : folder + "/" + given;
+        if (given.empty() || !StaysInsideFolder(given))
+            why = "names the picture \"" + given + "\", which leaves its folder";
+        else if (std::error_code unreadable; !std::filesystem::is_regular_file(root / out, unreadable))
+            why = "names the picture \"" + given + "\", which is not in " + (root / folder).string();
+        else return true;
+        return false;
+    };
+    if (j.contains("walk")) {
+        auto& walk = j["walk"];
+        cycle.stride = walk.at("stride").get<float>();
+        if (!std::isfinite(cycle.stride) || cycle.stride <= 0) {
+            why = "has a walk whose \"stride\" is not a positive number of figure widths";
+            return false;
+        }
+        for (auto& name : walk.at("pictures"))
+            if (!picture(name, cycle.walk.emplace_back())) return false;
+        if (cycle.walk.empty()) {
+            why = "has a walk without pictures";
+            return false;
+        }
+    }
+    if (j.contains("idle")) {
+        for (auto& beat : j["idle"]) {
+            PoseCycle::Beat& b = cycle.idle.emplace_back();
+            if (!picture(beat.at("picture"), b.picture)) return false;
+            b.frames = WholeNumber(beat.at("frames"), "an idle's \"frames\"", 1, MAX_FRAME);
+            cycle.idleFrames += b.frames;
+            if (cycle.idleFrames > MAX_FRAME) {
+                why = "has an idle longer than " + std::to_string(MAX_FRAME) + " frames";
+                return false;
+            }
+        }
+        if (cycle.idle.empty()) {
+            why = "has an idle without pictures";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -176,7 +237,7 @@ bool ReadSheet(const std::string& folder, ClipDefinition& def, bool fpsGiven, st
 } // namespace
 
 bool ParseClip(const nlohmann::json& j, const std::string& path, const std::string& folder, ClipDefinition& def,
-               std::string& error) {
+               std::string& error, PoseCycles* cycles) {
     auto fail = [&](const std::string& why) {
         error = "clip file " + path + ": " + why;
         return false;
@@ -207,7 +268,7 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
             seq.firstFrame = WholeNumber(s.at("first"), "sequence '" + seq.name + "' \"first\"", 0, MAX_FRAME);
             seq.lastFrame = WholeNumber(s.at("last"), "sequence '" + seq.name + "' \"last\"", 0, MAX_FRAME);
             if (seq.lastFrame < seq.firstFrame) return fail("sequence '" + seq.name + "' ends before it starts");
-            if (!ReadStoryboard(s, def, seq, why)) return fail(why);
+            if (!ReadStoryboard(s, def, cycles, seq, why)) return fail(why);
             def.sequences.push_back(seq);
         }
         def.defaultSequence = j.value("default", def.sequences.empty() ? "" : def.sequences[0].name);
@@ -235,7 +296,54 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
     return true;
 }
 
-bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose) {
+bool PoseCycles::Find(const std::string& pose, std::shared_ptr<const PoseCycle>& cycle, std::string& error) {
+    std::filesystem::path picture(pose);
+    const File& file = Read(picture.parent_path().generic_string());
+    if (!file.error.empty()) {
+        error = file.error;
+        return false;
+    }
+    auto it = file.cycles.find(picture.filename().generic_string());
+    cycle = it == file.cycles.end() ? nullptr : it->second;
+    return true;
+}
+
+const PoseCycles::File& PoseCycles::Read(const std::string& folder) {
+    if (auto it = mFiles.find(folder); it != mFiles.end()) return it->second;
+    File& file = mFiles[folder];
+    std::filesystem::path path = std::filesystem::path(mFolder) / folder / "cycles.json";
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) return file;
+    nlohmann::json j;
+    std::string why;
+    if (!ReadAssetJson(path, "cycles", j, why)) {
+        file.error = why;
+        return file;
+    }
+    std::string name;
+    try {
+        if (!j.is_object() || !j.contains("cycles") || !j["cycles"].is_object())
+            why = "must hold an object with \"cycles\", an object of the poses' cycles";
+        else
+            for (auto& [pose, given] : j["cycles"].items()) {
+                name = pose;
+                auto cycle = std::make_shared<PoseCycle>();
+                if (!ReadCycle(given, mFolder, folder, *cycle, why)) break;
+                file.cycles[pose] = std::move(cycle);
+            }
+    } catch (const nlohmann::json::exception& e) {
+        why = e.what();
+    } catch (const BadNumber& e) {
+        why = e.what();
+    }
+    if (!why.empty()) {
+        file.error = "cycles file " + path.string() + ": " + (name.empty() ? "" : "cycle \"" + name + "\" ") + why;
+        file.cycles.clear();
+    }
+    return file;
+}
+
+bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose, int shown) {
     if (sequence.route.empty()) return false;
     std::vector<Vec2> points;
     for (auto& place : sequence.route) {
@@ -267,14 +375,39 @@ bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame,
         left -= piece;
     }
     pose.facesLeft = sequence.facing == Facing::Left || (sequence.facing == Facing::Unset && heading < 0);
-    if (points.size() > 1) {
+    const PoseCycle* cycle = sequence.cycle.get();
+    if (points.size() > 1 && cycle && !cycle->walk.empty()) {
+        // A round of pictures each stride gone, the nearest to where he is:
+        // the foot on the floor stays where it was put down.
+        float strides = total > 0 ? t * total / (cycle->stride * pose.figure.x) : 0;
+        size_t count = cycle->walk.size(), at = size_t(std::lround(strides * float(count))) % count;
+        pose.picture = &cycle->walk[at];
+        pose.next = &cycle->walk[(at + 1) % count];
+    } else if (points.size() > 1) {
         int steps = std::max(1, int(std::lround(float(frames) / float(FRAMES_A_STEP))));
         pose.bob = BOB_HEIGHT * pose.figure.y * std::abs(std::sin(std::numbers::pi_v<float> * float(steps) * t));
+    } else if (cycle && cycle->idleFrames > 0) {
+        int beat = (shown >= 0 ? shown : std::max(0, frame - sequence.firstFrame)) % cycle->idleFrames;
+        size_t at = 0;
+        while (beat >= cycle->idle[at].frames) beat -= cycle->idle[at++].frames;
+        pose.picture = &cycle->idle[at].picture;
+        pose.next = &cycle->idle[(at + 1) % cycle->idle.size()].picture;
     }
     return true;
 }
 
-ClipLibrary::ClipLibrary(std::string clipsFolder) : mFolder(std::move(clipsFolder)) {}
+namespace {
+
+// The pictures folder beside a clips folder, both under the pack's assets.
+std::string ImagesBeside(const std::string& clipsFolder) {
+    std::filesystem::path clips(clipsFolder);
+    if (!clips.has_filename()) clips = clips.parent_path();
+    return (clips.parent_path() / "images").string();
+}
+
+} // namespace
+
+ClipLibrary::ClipLibrary(std::string clipsFolder) : mFolder(std::move(clipsFolder)), mCycles(ImagesBeside(mFolder)) {}
 
 const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* error) {
     if (auto it = mClips.find(name); it != mClips.end()) return it->second.get();
@@ -291,7 +424,7 @@ const ClipDefinition* ClipLibrary::Get(const std::string& name, std::string* err
     if (!j.is_object()) return fail("clip file " + path + " must hold a JSON object");
     auto def = std::make_unique<ClipDefinition>();
     def->name = name;
-    if (!ParseClip(j, path, mFolder, *def, unread)) return fail(unread);
+    if (!ParseClip(j, path, mFolder, *def, unread, &mCycles)) return fail(unread);
     auto* raw = def.get();
     mClips[name] = std::move(def);
     return raw;
@@ -374,6 +507,7 @@ void MovieClip::SetSequence(const std::string& sequence, bool play) {
     mSequence = seq;
     ++mGeneration;
     mFrame = seq->firstFrame;
+    mShown = 0;
     mAccumulator = 0;
     if (Trace::Enabled())
         Trace::Emit("clip", {{"object", Owner() ? Owner()->Name() : ""}, {"event", play ? "play" : "set"},
@@ -414,7 +548,7 @@ float MovieClip::SequenceProgress() const {
 }
 
 bool MovieClip::CurrentPose(ClipPose& pose) const {
-    return mDefinition && mSequence && PoseAt(*mDefinition, *mSequence, mFrame, pose);
+    return mDefinition && mSequence && PoseAt(*mDefinition, *mSequence, mFrame, pose, mShown);
 }
 
 void MovieClip::LetFigureGo() {
@@ -437,6 +571,8 @@ void MovieClip::Advance(float deltaTime) {
     // One long frame may cross several frames and cycle ends: raise each in order.
     while (mPlaying && mAccumulator >= 1.0 - 1e-6) {
         mAccumulator -= 1.0;
+        // Far past any idle's round, starting the count again keeps it in range.
+        mShown = mShown < MAX_SHOWN ? mShown + 1 : 0;
         const ClipSequence* seq = mSequence;
         if (mFrame < seq->lastFrame) {
             ++mFrame;

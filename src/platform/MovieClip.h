@@ -19,6 +19,21 @@ enum class WrapMode { Once, Loop };
 
 enum class Facing { Unset, Left, Right };
 
+// How a pose picture moves, from the cycles.json beside it: a sequence that
+// walks shows `walk` evenly along each `stride` (in figure widths) it goes, so
+// that its feet keep their place on the floor; one that stands shows `idle`
+// (a breath, a blink now and then), each picture for its frames, over and over.
+struct PoseCycle {
+    struct Beat {
+        std::string picture;
+        int frames = 1;
+    };
+    std::vector<std::string> walk;
+    float stride = 0;
+    std::vector<Beat> idle;
+    int idleFrames = 0;  // the beats' frames together
+};
+
 struct ClipSequence {
     std::string name;
     int firstFrame = 0;
@@ -32,6 +47,7 @@ struct ClipSequence {
     Facing facing = Facing::Unset;
     std::string caption;
     Vec2 figure{};
+    std::shared_ptr<const PoseCycle> cycle;  // null when the pose has none
 };
 
 // One frame of an artist's sheet: its rectangle in the sheet's picture, and
@@ -77,21 +93,46 @@ struct ClipDefinition {
 
 // Where a storyboard sequence's picture stands at one of its frames.
 struct ClipPose {
-    const std::string* picture = nullptr;  // the pose; empty for the placeholder box
+    const std::string* picture = nullptr;  // the pose or its cycle's picture now; empty for the placeholder box
     Vec2 feet;                             // clip units from the box's lower-left corner
     Vec2 figure;                           // the size drawn there, in clip units
     bool facesLeft = false;
-    float bob = 0;  // clip units up, while walking
+    float bob = 0;  // clip units up, while walking in a pose without a walk of its own
+    const std::string* next = nullptr;     // the cycle's picture after this one, to have ready
 };
 
 // False when the sequence names no place. A walk is at `from` on its first
 // frame and at `to` on its last, moving evenly along its path in between.
-bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose);
+// `shown` counts the frames shown since the sequence began, loops and all
+// (the frame's place in the sequence when negative): it paces an idle.
+bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose, int shown = -1);
+
+// The cycles files of the pictures folder, each read once when a clip first
+// names a pose beside it, and kept.
+class PoseCycles {
+public:
+    explicit PoseCycles(std::string imagesFolder) : mFolder(std::move(imagesFolder)) {}
+    // The cycle of `pose` (a picture under the folder) in the cycles.json of
+    // its own folder; null when there is no such file or it names no cycle
+    // for the pose. False with a sentence naming the file when it is malformed.
+    bool Find(const std::string& pose, std::shared_ptr<const PoseCycle>& cycle, std::string& error);
+
+private:
+    struct File {
+        std::map<std::string, std::shared_ptr<const PoseCycle>> cycles;  // by picture name in the folder
+        std::string error;
+    };
+    const File& Read(const std::string& folder);
+
+    std::string mFolder;
+    std::map<std::string, File> mFiles;  // by folder under mFolder
+};
 
 // Reads a clip file's JSON; false with a sentence naming the file (and the
-// sequence) in `error`. `folder` is where a named sheet is looked for.
+// sequence) in `error`. `folder` is where a named sheet is looked for;
+// `cycles`, when given, are where its poses' cycles are.
 bool ParseClip(const nlohmann::json& j, const std::string& path, const std::string& folder, ClipDefinition& def,
-               std::string& error);
+               std::string& error, PoseCycles* cycles = nullptr);
 
 // Loads clip definitions on first use and keeps them.
 class ClipLibrary {
@@ -103,6 +144,7 @@ public:
 
 private:
     std::string mFolder;
+    PoseCycles mCycles;  // of the pictures beside the clips folder
     std::map<std::string, std::unique_ptr<ClipDefinition>> mClips;
 };
 
@@ -177,6 +219,7 @@ private:
     int mFrame = 0;
     uint32_t mGeneration = 0;  // bumped by every change of sequence or pause
     uint32_t mStartGeneration = 0;
+    int mShown = 0;  // frames shown since the sequence began, loops and all
     double mAccumulator = 0;
     bool mPlaying = false;
     bool mFigureGone = false;

@@ -9,7 +9,10 @@ joints are, what Adrian wears, his face and what he holds. Colours and line
 weights come from assets/images/style.json. Adrian stands in a 100 x 200
 box, feet at (50, 200), facing right; in bed he lies or sits in a 200 x 100
 box at 0.8 of that size. The cat stands in a 100 x 80 box, feet on the
-bottom edge. The game reads the SVG files only; run this after changing it.
+bottom edge. Walks are drawn at even moments of one stride, idles as a breath
+and a blink; cycles.json beside the pictures tells the game which pictures a
+pose walks or idles through, and how far a stride goes. The game reads the
+SVG files and cycles.json only; run this after changing it.
 """
 import json
 import math
@@ -182,20 +185,19 @@ def torso(kit, back=False):
 
 STAND_ARMS = (((30, 93), (30, 117)), ((70, 93), (69, 117)))
 STAND_LEGS = (((41, 157), (41, 192), 0), ((58, 157), (58, 192), 0))
-WALK_ARMS = (((42, 92), (56, 110)), ((62, 93), (46, 114)))
-WALK_LEGS = (((36, 155), (24, 186), 25), ((64, 155), (72, 192), 0))
 
 
 def adrian(kit="shirt", face="open", mouth="smile", arms=STAND_ARMS, legs=STAND_LEGS, hip=(50, 118), lean=0,
            tilt=0, hair=HAIR, back=False, front=(), behind=(), held=(), fingers=((), ()), arms_in_front=False,
-           head_parts=None):
+           head_parts=None, hips=9, breath=0):
     """Adrian's parts in drawing order; arms are (elbow, hand) and legs (knee, ankle, foot angle) per side,
-    the side turned away first. Items in behind go under him, held under his hands, front over all."""
+    the side turned away first. Items in behind go under him, held under his hands, front over all. Legs
+    hang hips apart from the middle; a breath lifts his chest, shoulders and head that much."""
     k = OUTFITS[kit]
     sh = [rot((x, -51), lean) for x in (-16, 17)]
-    sh = [(hip[0] + x, hip[1] + y) for x, y in sh]
+    sh = [(hip[0] + x, hip[1] + y - breath) for x, y in sh]
     neck = rot((2, -59), lean)
-    neck = (hip[0] + neck[0], hip[1] + neck[1])
+    neck = (hip[0] + neck[0], hip[1] + neck[1] - breath)
     centre = rot((0, -24), lean + tilt)
     hc = (neck[0] + centre[0], neck[1] + centre[1])
 
@@ -212,10 +214,13 @@ def adrian(kit="shirt", face="open", mouth="smile", arms=STAND_ARMS, legs=STAND_
     out = list(behind)
     if not arms_in_front:
         out += arm(0)
-    out += leg(0, -9) + leg(1, 9)
+    out += leg(0, -hips) + leg(1, hips)
     out += group([el("rect", C["skin"], x=-6, y=-8, width=12, height=14)], neck[0], neck[1], lean)
-    out += group([el("rect", k["legs"], x=-19, y=-6, width=38, height=16, rx=6)]
-                 + torso(k, back), hip[0], hip[1], lean)
+    trousers = [el("rect", k["legs"], x=-19, y=-6, width=38, height=16, rx=6)]
+    if breath:
+        out += group(trousers, hip[0], hip[1], lean) + group(torso(k, back), hip[0], hip[1] - breath, lean)
+    else:
+        out += group(trousers + torso(k, back), hip[0], hip[1], lean)
     out += group(head_parts if head_parts is not None else head(face, mouth, hair, back), hc[0], hc[1], lean + tilt)
     out += list(held)
     if arms_in_front:
@@ -330,10 +335,7 @@ PYJAMA = dict(kit="pyjama")
 
 POSES = {
     "adrian_stand": dict(),
-    "adrian_walk": dict(arms=WALK_ARMS, legs=WALK_LEGS),
     "adrian_sleepy_stand": dict(SLEEPY, arms=(((33, 95), (36, 119)), ((68, 94), (66, 120)))),
-    "adrian_sleepy_walk": dict(SLEEPY, lean=6, arms=(((44, 95), (58, 114)), ((64, 95), (54, 118))),
-                               legs=(((42, 157), (34, 192), 8), ((60, 157), (64, 192), 0))),
     "adrian_sleepy_reach": dict(SLEEPY, arms=REACH),
     "adrian_sleepy_hold_ball": dict(SLEEPY, arms=BALL, arms_in_front=True, front=ball((80, 86))),
     "adrian_sleepy_shake_ball": dict(SLEEPY, tilt=4, arms=(((48, 92), (68, 78)), ((80, 98), (92, 74))),
@@ -345,7 +347,6 @@ POSES = {
     "adrian_drink": dict(kit="pyjama", mouth="none", tilt=-14, arms=(STAND_ARMS[0], ((82, 88), (72, 54))),
                          front=cup((70, 44), -40)),
     "adrian_pyjama_stand": dict(PYJAMA),
-    "adrian_pyjama_walk": dict(PYJAMA, arms=WALK_ARMS, legs=WALK_LEGS),
     "adrian_pyjama_reach": dict(PYJAMA, arms=REACH),
     "adrian_pyjama_sit": dict(PYJAMA, hip=(46, 150), legs=SIT_LEGS, arms=SIT_ARMS),
     "adrian_dressing": dict(kit="dressing", head_parts=dressing_head(),
@@ -376,14 +377,10 @@ POSES = {
     "adrian_sit": dict(hip=(46, 150), legs=SIT_LEGS, arms=SIT_ARMS),
     "adrian_hold_key": dict(arms=FRONT_ARM, held=key((84, 86))),
     "adrian_hold_broom": dict(arms=(STAND_ARMS[0], ((72, 92), (80, 112))), held=broom((84, 44), (78, 170))),
-    "adrian_walk_broom": dict(arms=(WALK_ARMS[0], ((70, 94), (80, 110))), legs=WALK_LEGS,
-                              held=broom((90, 50), (72, 168))),
     "adrian_poke_broom": dict(tilt=-10, arms_in_front=True, arms=(((50, 88), (76, 70)), ((88, 64), (80, 44))),
                               held=broom((70, 100), (84, 24))),
     "adrian_hold_screwdriver": dict(arms=FRONT_ARM, held=screwdriver((82, 88))),
-    "adrian_walk_screwdriver": dict(arms=(WALK_ARMS[0], FRONT_ARM[1]), legs=WALK_LEGS, held=screwdriver((82, 88))),
     "adrian_hold_wheel": dict(arms=(STAND_ARMS[0], ((72, 92), (78, 106))), held=wheel((80, 120), 15)),
-    "adrian_walk_wheel": dict(arms=(WALK_ARMS[0], ((72, 92), (78, 106))), legs=WALK_LEGS, held=wheel((80, 120), 15)),
     "adrian_turn_wheel": dict(mouth="flat", arms_in_front=True, arms=(((50, 92), (72, 72)), ((74, 100), (88, 106))),
                               held=wheel((80, 90), 20)),
     "adrian_soaked": dict(kit="wet", hair=HAIR_WET, mouth="flat", arms=STAND_ARMS,
@@ -399,21 +396,158 @@ POSES = {
 }
 
 
+# Walks: a cycle of poses at even steps through one stride (two steps). The foot on the ground goes back
+# under him exactly as far as he goes forward, so that a game that moves him one stride a cycle plants it;
+# the hips sink where the legs spread and rise as they pass. Legs are a thigh and a shin; knees bend forwards.
+THIGH, SHIN = 37, 35
+GROUND = 192  # where an ankle stands, the sole 5 below it
+WALK_POSES = 8
+
+
+def foot_at(q, step, lift):
+    """A foot's ankle (x from the hips, y) and angle at q of its cycle: on the ground from heel strike in
+    front (q = 0) to push-off behind (q = 0.5), then swung forward through the air."""
+    def planted(q):
+        toe = step / 2 - step * q / 0.5 + 14
+        deg = -10 * (1 - q / 0.08) if q < 0.08 else (22 * (q - 0.3) / 0.2 if q > 0.3 else 0)
+        a = math.radians(deg)
+        if deg >= 0:  # rolling over the ball of the foot
+            return toe - 14 * math.cos(a) + 5 * math.sin(a), 197 - 14 * math.sin(a) - 5 * math.cos(a), deg
+        return toe - 14, 197 + 6 * math.sin(a) - 5 * math.cos(a), deg
+
+    if q < 0.5:
+        return planted(q)
+    s = (q - 0.5) / 0.5
+    ease = (1 - math.cos(math.pi * s)) / 2
+    (x0, y0, d0), (x1, y1, d1) = planted(0.5 - 1e-9), planted(0)
+    return (x0 + (x1 - x0) * ease, y0 + (y1 - y0) * s - lift * math.sin(math.pi * s), d0 + (d1 - d0) * ease)
+
+
+def knee(top, ankle):
+    d = math.dist(top, ankle)
+    reach = min(d, THIGH + SHIN - 0.5)
+    along = unit((ankle[0] - top[0], ankle[1] - top[1]))
+    bend = math.degrees(math.acos(max(-1, min(1, (THIGH ** 2 + reach ** 2 - SHIN ** 2) / (2 * THIGH * reach)))))
+    k = rot((along[0] * THIGH, along[1] * THIGH), -bend)
+    return (top[0] + k[0], top[1] + k[1])
+
+
+def arm_swing(shoulder, deg, bend):
+    elbow = (shoulder[0] + 26 * math.sin(math.radians(deg)), shoulder[1] + 26 * math.cos(math.radians(deg)))
+    a = math.radians(deg + bend)
+    return (elbow, (elbow[0] + 24 * math.sin(a), elbow[1] + 24 * math.cos(a)))
+
+
+def walk_pose(p, base, step, lift, swing, hold=None):
+    """Adrian at p (0..1) of a stride: the near foot strikes at 0, the far one at 0.5. `hold` keeps the near
+    arm and what it holds as the pose has them, going up and down with him."""
+    lean = base.get("lean", 0) + 3
+    feet = [foot_at((p + 0.5) % 1, step, lift), foot_at(p, step, lift)]
+    tops = [rot((dx, 0), lean)[0] for dx in (-4, 4)]
+    hip_y = max(y - math.sqrt((THIGH + SHIN - 1) ** 2 - (x - t) ** 2) - 2 for (x, y, _), t in zip(feet, tops))
+    hip = (50, hip_y)
+    legs = []
+    for (x, y, deg), t in zip(feet, tops):
+        legs.append((knee((50 + t, hip_y + 2), (50 + x, y)), (50 + x, y), deg))
+    shoulders = [(hip[0] + x, hip[1] + y) for x, y in (rot((sx, -51), lean) for sx in (-16, 17))]
+    phase = math.cos(2 * math.pi * p)
+    arms = [arm_swing(shoulders[0], swing * phase, 12 + 0.8 * max(0, swing * phase)),
+            arm_swing(shoulders[1], -swing * phase, 12 + 0.8 * max(0, -swing * phase))]
+    pose = dict(base, lean=lean, hip=hip, legs=tuple(legs), arms=tuple(arms), hips=4)
+    if hold:
+        dy = hip_y - 118
+        (elbow, h) = hold["arm"]
+        pose["arms"] = (arms[0], ((elbow[0], elbow[1] + dy), (h[0], h[1] + dy)))
+        pose["held"] = group(list(hold["held"]), 0, dy)
+    return pose
+
+
+def back_walk_pose(p, lift=10):
+    """Adrian walking away at p (0..1) of a stride: the far foot up in the first half, the near one in the
+    second, the hips over the foot he stands on and highest as the other one passes it."""
+    up = math.sin(2 * math.pi * p)
+    sway = 1.5 * up
+    hip = (50 + sway, 120 - 2 * abs(up))
+    legs = []
+    for i, dx in enumerate((-9, 9)):
+        raised = lift * max(0.0, up if i == 0 else -up)
+        top = (hip[0] + dx, hip[1] + 2)
+        ankle = (50 + dx * 0.9, GROUND - raised)
+        legs.append((((top[0] + ankle[0]) / 2, (top[1] + ankle[1]) / 2 - raised / 2), ankle, 0))
+    swing = 3 * up
+    arms = (((30 + sway, 93 + 120 - hip[1]), (30 + sway, 117 + swing)),
+            ((70 + sway, 93 + 120 - hip[1]), (70 + sway, 117 - swing)))
+    return dict(POSES["adrian_back"], hip=hip, legs=tuple(legs), arms=arms)
+
+
+STRIDE = dict(step=56, lift=14, swing=18)
+SHUFFLE = dict(step=38, lift=6, swing=8)
+WALKS = {  # the pose the clips name: what he wears and looks like, his gait and what his near hand holds
+    "adrian_walk": (dict(), STRIDE, None),
+    "adrian_pyjama_walk": (PYJAMA, STRIDE, None),
+    "adrian_sleepy_walk": (dict(SLEEPY, lean=3), SHUFFLE, None),
+    "adrian_walk_broom": (dict(), STRIDE, dict(arm=((70, 94), (80, 110)), held=broom((90, 50), (72, 168)))),
+    "adrian_walk_screwdriver": (dict(), STRIDE, dict(arm=FRONT_ARM[1], held=screwdriver((82, 88)))),
+    "adrian_walk_wheel": (dict(), STRIDE, dict(arm=((72, 92), (78, 106)), held=wheel((80, 120), 15))),
+    "adrian_sleepy_hold_cup": (SLEEPY, SHUFFLE, dict(arm=FRONT_ARM[1], held=cup((86, 84)))),
+    "adrian_sleepy_reach": (SLEEPY, SHUFFLE, dict(arm=REACH[1], held=())),
+}
+
+
+# Idles: a slow breath, and a blink now and then; frames at the game's 25 a second.
+BREATH = 1.6
+IDLE_BEATS = (("", 20), ("blink", 3), ("", 12), ("in_1", 10), ("in_2", 24), ("in_1", 10), ("", 24),
+              ("in_1", 10), ("in_2", 24), ("in_1", 10))
+
+
+def breathing(pose, depth):
+    """The pose with his chest up by depth: hands and what they hold go with it, the floor stays."""
+    lift = lambda ps: tuple((x, y - depth) for x, y in ps)
+    arms = pose.get("arms", STAND_ARMS)
+    out = dict(pose, breath=depth, arms=(lift(arms[0]), lift(arms[1])))
+    for part in ("held", "front"):
+        if pose.get(part):
+            out[part] = group(list(pose[part]), 0, -depth)
+    return out
+
+
+def blinking(pose):
+    return dict(pose, face="shut")
+
+
+IDLES = ("adrian_stand", "adrian_sleepy_stand", "adrian_pyjama_stand", "adrian_pyjama_sit", "adrian_sit",
+         "adrian_hold_broom", "adrian_hold_key", "adrian_hold_screwdriver", "adrian_hold_wheel",
+         "adrian_hold_banana", "adrian_hold_paper", "adrian_hold_ticket", "adrian_sleepy_hold_ball",
+         "adrian_sleepy_hold_cup", "adrian_sleepy_reach", "adrian_pyjama_reach", "adrian_reach", "adrian_talk",
+         "adrian_turn_wheel", "adrian_look_up", "adrian_look_down")
+
+
 def in_bed(parts):
     """Adrian's parts lying or sitting in bed, at 0.8 of his standing size, in a 200 x 100 box."""
     return group(parts, scale=0.8)
 
 
-BLANKET_LYING = [el("path", C["purple"], d="M88 123L86 82Q88 62 104 60Q150 54 196 58Q242 60 248 92L248 123Z"),
-                 el("path", C["paper"], d="M86 123L86 82Q88 64 104 64L116 64Q104 70 103 84L104 123Z"),
-                 line([(150, 72), (168, 100)], C["shadow"], W["detail"])]
+def blanket_lying(rise=0):
+    """The blanket over him lying down; a breath raises its top over his chest by rise."""
+    top = lambda y: n(y - rise)
+    return [el("path", C["purple"], d=f"M88 123L86 82Q88 62 104 60Q150 {top(54)} 196 {top(58)}Q242 60 248 92L248 123Z"),
+            el("path", C["paper"], d="M86 123L86 82Q88 64 104 64L116 64Q104 70 103 84L104 123Z"),
+            line([(150, 72 - rise), (168, 100)], C["shadow"], W["detail"])]
+
+
+def sleeping(rise=0):
+    """Adrian asleep in bed, the blanket rising with his breath, the z's drifting up with it."""
+    return in_bed(group(LYING, 30, 140, -90) + blanket_lying(rise) + zzz(100, 34 - rise * 2, 9)
+                  + zzz(114, 18 - rise * 2, 12))
+
+
 BLANKET_SITTING = [el("path", C["purple"], d="M46 123L46 104Q48 92 66 92Q150 90 200 88Q238 86 246 104L246 123Z"),
                    el("path", C["paper"], d="M46 123L46 104Q48 92 66 92L82 92Q68 98 66 108L66 123Z"),
                    line([(150, 96), (170, 116)], C["shadow"], W["detail"])]
 LYING = adrian(kit="pyjama", face="shut", mouth="flat", arms=(((34, 92), (40, 116)), ((66, 92), (68, 112))),
                legs=(((50, 157), (46, 192), 0), ((62, 156), (58, 192), 0)))
 BED = {
-    "adrian_sleep": in_bed(group(LYING, 30, 140, -90) + BLANKET_LYING + zzz(100, 34, 9) + zzz(114, 18, 12)),
+    "adrian_sleep": sleeping(),
     "adrian_wake_up": in_bed(adrian(kit="pyjama", face="shut", mouth="yawn", hip=(70, 114), tilt=-8,
                                     arms=(((32, 50), (24, 22)), ((108, 50), (118, 22))),
                                     legs=(((110, 112), (150, 112), -90), ((112, 110), (152, 110), -90)))
@@ -451,33 +585,139 @@ def cat(body, head_at, far, near, tail, eyes="open", mouth=False, stripes=(-8, 0
     return out + group(head_parts, hx, hy, hdeg)
 
 
-CATS = {
-    "cat_sleep": cat((46, 60, 34, 17, 0), (74, 60, 20), [], [], [(14, 66), (24, 75), (50, 76), (78, 74)],
-                     eyes="shut", stripes=(-16, -6, 4)) + zzz(88, 26, 7) + zzz(94, 12, 9),
-    "cat_wake": cat((44, 46, 26, 12, 14), (74, 54, 10), [[(26, 40), (24, 73.5)], [(62, 54), (82, 72), (92, 73.5)]],
-                    [[(32, 44), (32, 73.5)], [(64, 56), (80, 73.5), (88, 73.5)]], [(20, 38), (12, 22), (18, 8)],
-                    eyes="shut", mouth=True),
-    "cat_sit": cat((44, 48, 15, 23, 14), (58, 22, 0), [[(48, 52), (50, 73.5)]], [[(56, 52), (58, 73.5)]],
-                   [(24, 66), (30, 74.5), (60, 75)], stripes=(-4, 4)),
-    "cat_stand": cat((46, 46, 26, 13, 0), (76, 30, 0), [[(30, 50), (28, 73.5)], [(62, 50), (64, 73.5)]],
-                     [[(36, 52), (36, 73.5)], [(68, 50), (70, 73.5)]], [(22, 42), (10, 30), (10, 14)]),
-    "cat_walk": cat((46, 46, 26, 13, 0), (76, 32, 0), [[(28, 50), (20, 73.5)], [(64, 50), (70, 73.5)]],
-                    [[(36, 52), (42, 73.5)], [(68, 50), (60, 73.5)]], [(22, 42), (12, 36), (8, 20)]),
-    "cat_jump": cat((48, 40, 28, 11, -20), (80, 20, -10), [[(68, 32), (88, 22)], [(28, 50), (10, 62)]],
-                    [[(70, 36), (92, 30)], [(34, 52), (16, 70)]], [(24, 48), (10, 50), (3, 40)]),
-    "cat_paw": cat((44, 46, 26, 13, 0), (74, 30, 0), [[(28, 50), (26, 73.5)], [(60, 50), (62, 73.5)]],
-                   [[(34, 52), (34, 73.5)], [(66, 50), (80, 46), (90, 38)]], [(20, 42), (8, 30), (8, 14)]),
+CAT_POSES = {  # the cat's body, head, far legs, near legs and tail, as cat() takes them
+    "cat_sleep": dict(body=(46, 60, 34, 17, 0), head_at=(74, 60, 20), far=[], near=[],
+                      tail=[(14, 66), (24, 75), (50, 76), (78, 74)], eyes="shut", stripes=(-16, -6, 4)),
+    "cat_wake": dict(body=(44, 46, 26, 12, 14), head_at=(74, 54, 10),
+                     far=[[(26, 40), (24, 73.5)], [(62, 54), (82, 72), (92, 73.5)]],
+                     near=[[(32, 44), (32, 73.5)], [(64, 56), (80, 73.5), (88, 73.5)]],
+                     tail=[(20, 38), (12, 22), (18, 8)], eyes="shut", mouth=True),
+    "cat_sit": dict(body=(44, 48, 15, 23, 14), head_at=(58, 22, 0), far=[[(48, 52), (50, 73.5)]],
+                    near=[[(56, 52), (58, 73.5)]], tail=[(24, 66), (30, 74.5), (60, 75)], stripes=(-4, 4)),
+    "cat_stand": dict(body=(46, 46, 26, 13, 0), head_at=(76, 30, 0), far=[[(30, 50), (28, 73.5)], [(62, 50), (64, 73.5)]],
+                      near=[[(36, 52), (36, 73.5)], [(68, 50), (70, 73.5)]], tail=[(22, 42), (10, 30), (10, 14)]),
+    "cat_paw": dict(body=(44, 46, 26, 13, 0), head_at=(74, 30, 0), far=[[(28, 50), (26, 73.5)], [(60, 50), (62, 73.5)]],
+                    near=[[(34, 52), (34, 73.5)], [(66, 50), (80, 46), (90, 38)]], tail=[(20, 42), (8, 30), (8, 14)]),
 }
+CAT_EXTRAS = {"cat_sleep": zzz(88, 26, 7) + zzz(94, 12, 9)}
+
+# The cat's bound between its spots: flying stretched out, landing on its front paws, gathering its back legs under it, pushing
+# off, one stride in all.
+CAT_BOUND = [
+    dict(body=(48, 40, 28, 11, -20), head_at=(80, 20, -10), far=[[(68, 32), (88, 22)], [(28, 50), (10, 62)]],
+         near=[[(70, 36), (92, 30)], [(34, 52), (16, 70)]], tail=[(24, 48), (10, 50), (3, 40)]),
+    dict(body=(48, 44, 28, 12, 10), head_at=(80, 36, 0), far=[[(66, 50), (80, 73.5)], [(28, 46), (12, 56)]],
+         near=[[(70, 52), (84, 73.5)], [(32, 48), (16, 62)]], tail=[(22, 42), (8, 36), (4, 24)]),
+    dict(body=(50, 44, 22, 14, 0), head_at=(74, 36, 0), far=[[(62, 52), (60, 73.5)], [(36, 50), (48, 66), (52, 73.5)]],
+         near=[[(66, 54), (64, 73.5)], [(40, 52), (52, 68), (56, 73.5)]], tail=[(30, 40), (18, 30), (16, 16)],
+         stripes=(-6, 2)),
+    dict(body=(48, 40, 28, 12, -12), head_at=(80, 24, -8),
+         far=[[(66, 36), (78, 42), (86, 38)], [(28, 48), (20, 62), (14, 73.5)]],
+         near=[[(70, 38), (82, 46), (90, 42)], [(32, 50), (24, 64), (18, 73.5)]], tail=[(22, 44), (8, 44), (2, 34)]),
+]
+CAT_BOUND_STRIDE = 1.2
+
+
+def cat_leg(top, foot, joint_back):
+    """A cat's leg from its top to its paw, bent backwards at its middle joint as much as the leg is short."""
+    d = math.dist(top, foot)
+    bend = math.sqrt(max(0.0, 23.5 ** 2 - d ** 2)) / 2
+    mid = ((top[0] + foot[0]) / 2 - bend * joint_back, (top[1] + foot[1]) / 2)
+    return [top, mid, foot]
+
+
+def cat_walk_pose(p, step=22, lift=6):
+    """The cat at p (0..1) of its walk: near back paw, near front, far back, far front, a quarter apart."""
+    def paw(q):
+        if q < 0.5:
+            return step / 2 - step * q / 0.5, 73.5
+        s = (q - 0.5) / 0.5
+        return -step / 2 + step * (1 - math.cos(math.pi * s)) / 2, 73.5 - lift * math.sin(math.pi * s)
+
+    bob = 0.8 * math.cos(4 * math.pi * p)
+    legs = {}
+    for name, top, offset in (("near_back", (36, 52), 0), ("near_front", (68, 50), 0.25),
+                              ("far_back", (30, 50), 0.5), ("far_front", (62, 50), 0.75)):
+        x, y = paw((p + offset) % 1)
+        legs[name] = cat_leg((top[0], top[1] + bob), (top[0] + x, y), 1)
+    sway = 4 * math.sin(2 * math.pi * p)
+    return dict(body=(46, 46 + bob, 26, 13, 0), head_at=(76, 32 + bob * 0.6, 0),
+                far=[legs["far_back"], legs["far_front"]], near=[legs["near_back"], legs["near_front"]],
+                tail=[(22, 42 + bob), (12, 36), (8 + sway, 20)])
+
+
+CAT_STRIDE = 0.44
+
+
+def cat_breathing(pose, depth):
+    cx, cy, rx, ry, deg = pose["body"]
+    return dict(pose, body=(cx, cy - depth / 2, rx, ry + depth, deg))
+
+
+def cat_blinking(pose):
+    return dict(pose, eyes="shut")
+
+
+CAT_IDLES = ("cat_stand", "cat_sit", "cat_sleep")
+
+
+def cat_svg(name, pose):
+    svg(name, cat(**pose) + CAT_EXTRAS.get(name, []), 100, 80)
+
+
+def idle_cycle(name, draw, pose, breathe, blink, asleep=False):
+    """Draws an idle's pictures and returns its cycle: each picture and the frames it shows."""
+    pictures = {"": f"{name}.svg", "in_1": f"{name}_breath_1.svg", "in_2": f"{name}_breath_2.svg"}
+    draw(f"{name}_breath_1", breathe(pose, BREATH / 2))
+    draw(f"{name}_breath_2", breathe(pose, BREATH))
+    if not asleep:
+        pictures["blink"] = f"{name}_blink.svg"
+        draw(f"{name}_blink", blink(pose))
+    return [{"picture": pictures.get(beat, pictures[""]), "frames": frames} for beat, frames in IDLE_BEATS]
+
+
+def walk_cycle(name, draw, poses, stride):
+    """Draws a walk's pictures, the first under the pose's own name unless that is a standing picture."""
+    first = name not in POSES and name not in CAT_POSES
+    names = [name if first and i == 0 else f"{name}_{i + 1}" if first else f"{name}_walk_{i + 1}"
+             for i in range(len(poses))]
+    for picture, pose in zip(names, poses):
+        draw(picture, pose)
+    return {"stride": round(stride, 3), "pictures": [f"{picture}.svg" for picture in names]}
 
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
+    draw_adrian = lambda name, pose: svg(name, adrian(**pose))
     for name, pose in POSES.items():
-        svg(name, adrian(**pose))
+        draw_adrian(name, pose)
     for name, parts in BED.items():
         svg(name, parts, 200, 100)
-    for name, parts in CATS.items():
-        svg(name, parts, 100, 80)
+    for name, pose in CAT_POSES.items():
+        cat_svg(name, pose)
+    cycles = {}
+    for name, (base, gait, hold) in WALKS.items():
+        poses = [walk_pose(i / WALK_POSES, base, hold=hold, **gait) for i in range(WALK_POSES)]
+        cycles.setdefault(f"{name}.svg", {})["walk"] = walk_cycle(name, draw_adrian, poses, 2 * gait["step"] / 100)
+    poses = [back_walk_pose(i / 4) for i in range(4)]
+    cycles["adrian_back.svg"] = {"walk": walk_cycle("adrian_back", draw_adrian, poses, 1.0)}
+    poses = [cat_walk_pose(i / WALK_POSES) for i in range(WALK_POSES)]
+    cycles["cat_walk.svg"] = {"walk": walk_cycle("cat_walk", cat_svg, poses, CAT_STRIDE)}
+    cycles["cat_jump.svg"] = {"walk": walk_cycle("cat_jump", cat_svg, CAT_BOUND, CAT_BOUND_STRIDE)}
+    for name in IDLES:
+        cycles.setdefault(f"{name}.svg", {})["idle"] = idle_cycle(name, draw_adrian, POSES[name], breathing,
+                                                                   blinking)
+    draw_bed = lambda name, rise: svg(name, sleeping(rise), 200, 100)
+    cycles["adrian_sleep.svg"] = {"idle": idle_cycle("adrian_sleep", draw_bed, 0, lambda _, depth: depth * 1.5,
+                                                      None, asleep=True)}
+    for name in CAT_IDLES:
+        cycles.setdefault(f"{name}.svg", {})["idle"] = idle_cycle(name, cat_svg, CAT_POSES[name], cat_breathing,
+                                                                   cat_blinking, asleep=name == "cat_sleep")
+    about = ("How the poses the clips name move, drawn by tools/art/characters.py: a walking sequence shows its "
+             "walk's pictures evenly along each stride (in figure widths) it goes; a standing one shows its "
+             "idle's pictures for so many frames each, over and over.")
+    text = json.dumps({"about": about, "cycles": cycles}, indent=1)
+    (OUT / "cycles.json").write_text(text + "\n")
 
 
 if __name__ == "__main__":

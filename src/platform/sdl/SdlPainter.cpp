@@ -270,20 +270,26 @@ bool SdlPainter::DrawClipArt(MovieClip& clip, const ClipDefinition& def, const P
                 Log::Warning("Clip " + def.name + " has no frame " + std::to_string(frame) + " in its atlas " + path);
         }
     }
-    // Storyboard form: the sequence's picture, or the box, at its place on the path.
+    // Storyboard form: the sequence's picture (or its cycle's now), or the box, at its place on the path.
     const ClipSequence* seq = clip.Sequence();
     bool facesLeft = seq && seq->facing == Facing::Left;
-    ClipPose pose;
-    if (def.size.x > 0 && def.size.y > 0 && clip.CurrentPose(pose)) {
+    const std::string* pose = seq ? &seq->pose : nullptr;
+    ClipPose posed;
+    if (def.size.x > 0 && def.size.y > 0 && clip.CurrentPose(posed)) {
         // A close-up whose figure has gone shows only its place, drawn by the panel.
         if (clip.FigureGone()) return true;
         float ux = (box.x1 - box.x0) / def.size.x, uy = (box.y1 - box.y0) / def.size.y;
-        float x = box.x0 + pose.feet.x * ux, y = box.y0 + (pose.feet.y + pose.bob) * uy;
-        drawn = {x - pose.figure.x * ux / 2, y, x + pose.figure.x * ux / 2, y + pose.figure.y * uy};
-        facesLeft = pose.facesLeft;
+        float x = box.x0 + posed.feet.x * ux, y = box.y0 + (posed.feet.y + posed.bob) * uy;
+        drawn = {x - posed.figure.x * ux / 2, y, x + posed.figure.x * ux / 2, y + posed.figure.y * uy};
+        facesLeft = posed.facesLeft;
+        pose = posed.picture;
     }
-    if (!seq || seq->pose.empty()) return false;
-    const Image* picture = PictureOf(seq->pose, placement, drawn);
+    if (!pose || pose->empty()) return false;
+    const Image* picture = PictureOf(*pose, placement, drawn);
+    // A cycle's next picture is made at this size before it is due, and until
+    // one is, the sequence's own picture stands in for it.
+    if (posed.next && *posed.next != *pose) PictureOf(*posed.next, placement, drawn);
+    if ((!picture || picture == &mWaiting) && *pose != seq->pose) picture = PictureOf(seq->pose, placement, drawn);
     if (picture == &mWaiting) return true;
     if (!picture) return false;
     DrawPicture(placement, drawn, color, *picture, facesLeft);
