@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/Log.h"
 #include "platform/PropertyReader.h"
+#include "platform/RegularFile.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -93,22 +93,20 @@ bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
 } // namespace
 
 bool ReadSoundDuration(const std::string& path, float& seconds, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
     // One read of the whole file: a page's music is megabytes, read as it opens.
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-        error = "cannot read " + path;
+    std::string bytes;
+    if (FileCheck check = ReadRegularFile(path, MAX_SOUND_FILE_BYTES, bytes); !check.Ok()) {
+        error = path + " " + check.reason;
         return false;
     }
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     auto ext = std::filesystem::path(path).extension().string();
     bool ok = ext == ".ogg" ? OggDuration(data, seconds, error) : WavDuration(data, seconds, error);
+    // Decoded, every sound is held in memory whole: about 10 MB a minute.
+    if (ok && !(seconds <= MAX_SOUND_SECONDS)) {
+        error = "lasts longer than " + std::to_string(int(MAX_SOUND_SECONDS / 60)) + " minutes";
+        ok = false;
+    }
     if (!ok) error = path + ": " + error;
     return ok;
 }
@@ -126,7 +124,7 @@ std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, cons
     if (auto it = mClips.find(key); it != mClips.end()) return it->second;
     for (const char* ext : {".wav", ".ogg"}) {
         std::string path = mRoot + "/" + folder + "/" + name + ext;
-        if (!std::filesystem::exists(path)) continue;
+        if (CheckRegularFile(path, MAX_SOUND_FILE_BYTES).problem == FileProblem::Missing) continue;
         auto clip = std::make_shared<SoundClip>();
         clip->name = name;
         clip->folder = folder;
@@ -148,8 +146,12 @@ int SoundLibrary::LoadFolder(const std::string& folder) {
     std::error_code ec;
     int count = 0;
     std::vector<std::filesystem::path> files;
-    for (auto& entry : std::filesystem::directory_iterator(mRoot + "/" + folder, ec))
-        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::filesystem::directory_iterator it(mRoot + "/" + folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        // Whatever is there is tried by name; what is not a sound is said when it is loaded.
+        std::error_code typeEc;
+        if (!it->is_directory(typeEc)) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (auto& file : files) {
         auto ext = file.extension().string();

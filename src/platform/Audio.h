@@ -3,6 +3,7 @@
 // that play them. A channel keeps its own play position from the clip's real
 // duration, so IsPlaying and the position behave alike with or without a
 // sound device; the device only makes them heard.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ struct SoundClip {
     float duration = 0;  // seconds
     std::shared_ptr<void> deviceData;
 };
+
+// A sound's file and its length are bounded, so that no sound of the pack
+// can take more memory than a phone has: 10 minutes decoded is about 100 MB.
+inline constexpr std::size_t MAX_SOUND_FILE_BYTES = 64 * 1024 * 1024;
+inline constexpr float MAX_SOUND_SECONDS = 10 * 60;
 
 // Reads a WAV or Ogg Vorbis file's duration; false with a reason when it cannot.
 bool ReadSoundDuration(const std::string& path, float& seconds, std::string& error);

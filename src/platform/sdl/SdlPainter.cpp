@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 
+#include "platform/AssetFile.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
@@ -589,10 +589,8 @@ Vec2 SdlPainter::PictureSize(const std::string& path) {
     auto it = mPictureSizes.find(path);
     if (it != mPictureSizes.end()) return it->second;
     Vec2 size{};
-    std::ifstream in(path);
-    std::string head(4096, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
+    std::string head, unread;
+    if (ReadPictureFile(path, head, unread)) head.resize(std::min<size_t>(head.size(), 4096));
     size_t at = head.find("viewBox=\"");
     if (at != std::string::npos) {
         std::string numbers = head.substr(at + 9, head.find('"', at + 9) - (at + 9));
@@ -625,13 +623,16 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::opt
     }
     if (!raster) {
         ++mPictureLoads;
-        SDL_Surface* surface = IMG_Load(path.c_str());
         Raster loaded;
         loaded.key = key;
         loaded.path = path;
-        loaded.surface = surface;
-        loaded.opaque = surface && IsOpaque(surface);
-        if (!surface) loaded.error = IMG_GetError();
+        std::string bytes;
+        if (ReadPictureFile(path, bytes, loaded.error)) {
+            SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            loaded.surface = file ? IMG_Load_RW(file, 1) : nullptr;
+            loaded.opaque = loaded.surface && IsOpaque(loaded.surface);
+            if (!loaded.surface) loaded.error = IMG_GetError();
+        }
         return Adopt(loaded, false);
     }
     // A picture that cannot be read is not read again at another size.
