@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 
 #include "platform/Log.h"
 #include "platform/PropertyReader.h"
@@ -142,22 +143,23 @@ std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, cons
     return nullptr;
 }
 
-int SoundLibrary::LoadFolder(const std::string& folder) {
+std::vector<std::string> SoundLibrary::SoundNamesIn(const std::string& folder) const {
+    std::set<std::string> names;
     std::error_code ec;
-    int count = 0;
-    std::vector<std::filesystem::path> files;
+    // Whatever is there is tried by name: what is not a sound (a folder, a
+    // link that loops, a FIFO) is said when it is loaded.
     std::filesystem::directory_iterator it(mRoot + "/" + folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        // Whatever is there is tried by name; what is not a sound is said when it is loaded.
-        std::error_code typeEc;
-        if (!it->is_directory(typeEc)) files.push_back(it->path());
+        auto ext = it->path().extension().string();
+        if (ext == ".wav" || ext == ".ogg") names.insert(it->path().stem().string());
     }
-    std::sort(files.begin(), files.end());
-    for (auto& file : files) {
-        auto ext = file.extension().string();
-        if (ext != ".wav" && ext != ".ogg") continue;
-        if (LoadOne(folder, file.stem().string())) ++count;
-    }
+    return {names.begin(), names.end()};
+}
+
+int SoundLibrary::LoadFolder(const std::string& folder) {
+    int count = 0;
+    for (const std::string& name : SoundNamesIn(folder))
+        if (LoadOne(folder, name)) ++count;
     return count;
 }
 

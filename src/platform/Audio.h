@@ -54,6 +54,8 @@ public:
     SoundLibrary(std::string soundsFolder, AudioDevice& device);
     ~SoundLibrary();
     // Loads every clip of a folder; returns how many.
+    // The names of the WAV and Ogg files in a folder of the sounds, sorted, each once.
+    std::vector<std::string> SoundNamesIn(const std::string& folder) const;
     int LoadFolder(const std::string& folder);
     std::shared_ptr<SoundClip> LoadOne(const std::string& folder, const std::string& name);
     void UnloadFolder(const std::string& folder);
