@@ -236,6 +236,37 @@ const Case CASES[] = {
      },
      "atlas \"../../etc/x.png\" leaves the clips folder"},
 
+    {"ColourAboveOne", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "color", {2, 0, 0, 1}); });
+     },
+     "property \"color\" must be [r, g, b] or [r, g, b, a] from 0 to 1, got [2,0,0,1]"},
+    {"NegativeFontSize", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "TextLabel", "fontSize", -3); });
+     },
+     "property \"fontSize\" must be a number above 0, at most 1000000, got -3"},
+    {"SizeBeyondAFloat", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json",
+                  [](json& j) { SetOnFirstComponent(j, "SpriteImage", "size", {1e39, 1}); });
+     },
+     "property \"size\" must be [x, y] of numbers from 0 to 1000000"},
+    {"DrawOrderThatIsTrue", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "MovieClip", "drawOrder", true); });
+     },
+     "property \"drawOrder\" must be a whole number from -1000000 to 1000000, got true"},
+    {"DrawOrderThatIsAFraction", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "SpriteImage", "drawOrder", 1.5); });
+     },
+     "property \"drawOrder\" must be a whole number from -1000000 to 1000000, got 1.5"},
+    {"PositionBeyondAnyScene", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { j["objects"][0]["position"] = {4e9, 0, -10}; });
+     },
+     "property \"position\" must be [x, y] or [x, y, z] of numbers from -1000000 to 1000000"},
     {"SceneIsAFifo", Mode::Play, "MainScreenScene",
      [](const fs::path& p) { FileBecomesFifo(p / "scenes/MainScreenScene.json"); },
      "MainScreenScene.json is not a regular file"},

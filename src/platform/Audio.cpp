@@ -198,7 +198,7 @@ void AudioChannel::ReadProperties(PropertyReader& p) {
     p.Bool("loop", loop);
     SetLoop(loop);
     float volume = 1;
-    p.Float("volume", volume);
+    p.Float("volume", volume, Range::Fraction);
     SetVolume(volume);
 }
 
