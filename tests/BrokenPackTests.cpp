@@ -267,6 +267,24 @@ const Case CASES[] = {
          EditJson(p / "scenes/Page1Scene.json", [](json& j) { j["objects"][0]["position"] = {4e9, 0, -10}; });
      },
      "property \"position\" must be [x, y] or [x, y, z] of numbers from -1000000 to 1000000"},
+    {"ClipOfNegativeSize", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["size"] = {-4, 2}; });
+     },
+     "\"size\" must be a positive size"},
+    {"ClipColourAboveOne", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["color"] = {0.5, 7, 0.5}; });
+     },
+     "\"color\" must be a number from 0 to 1, got 7"},
+    {"ClipPlaceBeyondAFloat", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["places"]["Far"] = {1e39, 0}; });
+     },
+     "place \"Far\" must be a number from -1000000 to 1000000, got 1e+39"},
     {"SceneIsAFifo", Mode::Play, "MainScreenScene",
      [](const fs::path& p) { FileBecomesFifo(p / "scenes/MainScreenScene.json"); },
      "MainScreenScene.json is not a regular file"},
