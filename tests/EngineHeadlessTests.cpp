@@ -174,10 +174,15 @@ TEST(EngineHeadlessScript, ParsesEveryCommandAndRefusesBadLines) {
     eng::script::Script script;
     std::string error;
     ASSERT_TRUE(eng::script::ParseScript("wait 1.5\ntap UICatA # the cat\ntap-at 10 20\ndrag Ball 0 -300 0.4\n"
-                                           "shake 4\nback\npause\nresume\nwait-log to: ShowIdle 12\nrestart\nquit\n",
+                                           "shake 4\nback\npause\nresume\nwait-log to: ShowIdle 12\nrestart\nquit\n"
+                                           "drag-at 100 200 -1500 -800 0.6\n",
                                            "s.txt", script, error))
         << error;
-    ASSERT_EQ(script.commands.size(), 11u);
+    ASSERT_EQ(script.commands.size(), 12u);
+    const eng::script::ScriptCommand& swipe = script.commands[11];
+    EXPECT_EQ(swipe.kind, eng::script::ScriptCommand::DragAt);
+    EXPECT_EQ(std::vector<float>({swipe.fromX, swipe.fromY, swipe.x, swipe.y, swipe.seconds}),
+              std::vector<float>({100, 200, -1500, -800, 0.6f}));
     EXPECT_EQ(script.commands[1].name, "UICatA");
     EXPECT_EQ(script.commands[1].line, 2);
     EXPECT_EQ(script.commands[3].y, -300);
@@ -186,7 +191,8 @@ TEST(EngineHeadlessScript, ParsesEveryCommandAndRefusesBadLines) {
     for (auto [text, message] :
          {std::pair{"wait -1", "s.txt line 1: bad seconds"}, std::pair{"tap-at 1", "s.txt line 1: 'tap-at' takes 2"},
           std::pair{"\n\nshake", "s.txt line 3"}, std::pair{"wait-log ( 3", "bad pattern"},
-          std::pair{"back now", "takes 0 arguments"}, std::pair{"Wait 1", "unknown command 'Wait'"}}) {
+          std::pair{"back now", "takes 0 arguments"}, std::pair{"Wait 1", "unknown command 'Wait'"},
+          std::pair{"drag-at 1 2 3 4", "'drag-at' takes 5 arguments"}, std::pair{"drag-at 1 2 3 4 -1", "bad drag"}}) {
         EXPECT_FALSE(eng::script::ParseScript(text, "s.txt", script, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }

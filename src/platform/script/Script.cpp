@@ -38,6 +38,7 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         {"wait-log", {ScriptCommand::WaitLog, 2}}, {"restart", {ScriptCommand::Restart, 0}},
         {"quit", {ScriptCommand::Quit, 0}},       {"screenshot", {ScriptCommand::Screenshot, 1}},
         {"tap-hotspot", {ScriptCommand::TapHotspot, 1}}, {"drag-hotspot", {ScriptCommand::DragHotspot, 4}},
+        {"drag-at", {ScriptCommand::DragAt, 5}},
         {"debug-overlay", {ScriptCommand::DebugOverlay, 0}},
     };
     out.file = file;
@@ -92,6 +93,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             if (c.kind == ScriptCommand::DragHotspot && !HotspotNumber(words[1], c.value))
                 return fail("bad hot spot number '" + words[1] + "'");
             if (!number_at(2, c.x) || !number_at(3, c.y) || !number_at(4, c.seconds) || c.seconds < 0)
+                return fail("bad drag distance or time");
+            break;
+        case ScriptCommand::DragAt:
+            if (!number_at(1, c.fromX) || !number_at(2, c.fromY)) return fail("bad position");
+            if (!number_at(3, c.x) || !number_at(4, c.y) || !number_at(5, c.seconds) || c.seconds < 0)
                 return fail("bad drag distance or time");
             break;
         case ScriptCommand::Shake:

@@ -135,10 +135,15 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
         return true;
     }
     case ScriptCommand::Drag:
-    case ScriptCommand::DragHotspot: {
+    case ScriptCommand::DragHotspot:
+    case ScriptCommand::DragAt: {
         float x = 0, y = 0;
         std::string error;
-        if (c.kind == ScriptCommand::DragHotspot) {
+        if (c.kind == ScriptCommand::DragAt) {
+            Vec2 from = ReferenceToScreen(*world, {c.fromX, c.fromY});
+            x = from.x;
+            y = from.y;
+        } else if (c.kind == ScriptCommand::DragHotspot) {
             if (!HotspotPoint(uint32_t(c.value), x, y)) {
                 Step();
                 return true;
