@@ -41,8 +41,8 @@ TEST(AssetCheck, ABrokenPackFailsAndNamesEveryGap) {
         // Pictures that do not parse, a sheet's missing image and mixed durations, a pose and a caption.
         "scene Page4Scene, object 'All/Board': picture \"broken.svg\" (",
         "broken.svg) does not parse: ",
-        "scene Page4Scene, object 'All/Photo': picture \"notapng\" (",
-        "notapng.png) does not parse: not a PNG",
+        "scene Page4Scene, object 'All/Photo': picture \"notapng\": picture file ",
+        "notapng.png is not a PNG",
         "scene Page4Scene, object 'All/Walker': clip FixtureSheet: its sheet fixture_sheet.json names the image "
         "\"fixture_sheet.png\", which is not in",
         "scene Page4Scene, object 'All/Walker': clip FixtureSheet: its sheet fixture_sheet.json mixes frame durations "

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "ShellTestSupport.h"
 #include "TempFolders.h"
 
@@ -44,6 +46,27 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 void FileBecomesFolder(const fs::path& file) {
     fs::remove(file);
     fs::create_directory(file);
+}
+
+// A link to itself: opening it loops.
+void FileBecomesLinkLoop(const fs::path& file) {
+    fs::remove(file);
+    fs::create_symlink(file.filename(), file);
+}
+
+// A reader would wait for a writer for ever.
+void FileBecomesFifo(const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+}
+
+// A small PNG whose header claims a picture larger than a phone holds.
+void PngClaims(const fs::path& file, uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += char((side >> shift) & 0xff);
+    png += std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+    WriteText(file, png);
 }
 
 // The first object (depth first) that has a component of `type`.
@@ -98,7 +121,10 @@ void PatchWav(const fs::path& file, size_t offset, std::initializer_list<unsigne
     for (unsigned char b : bytes) f.put(char(b));
 }
 
-enum class Mode { Play, Check };
+// Play: the run stops with exit status 2 and the message. PlayOn: a sound or
+// a picture the run can do without: a warning with the message, and the page
+// goes on (its script's wait-log must match). Check: a gap line.
+enum class Mode { Play, PlayOn, Check };
 
 struct Case {
     const char* name;
@@ -106,7 +132,11 @@ struct Case {
     const char* scene;                                 // the first scene of a play
     std::function<void(const fs::path& pack)> mutate;
     const char* message;                               // on the error output, or on a gap line
+    const char* script = "wait 2\n";                   // of a play
 };
+
+// Page 1 reaches its first idle: its start did not stop on what is broken.
+constexpr const char* PAGE1_STARTS = "wait-log to:\\sStartIdle$ 15\n";
 
 const Case CASES[] = {
     {"BuildIndexOfTheWrongType", Mode::Play, "Page1Scene",
@@ -206,6 +236,81 @@ const Case CASES[] = {
      },
      "atlas \"../../etc/x.png\" leaves the clips folder"},
 
+    {"ColourAboveOne", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "color", {2, 0, 0, 1}); });
+     },
+     "property \"color\" must be [r, g, b] or [r, g, b, a] from 0 to 1, got [2,0,0,1]"},
+    {"NegativeFontSize", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "TextLabel", "fontSize", -3); });
+     },
+     "property \"fontSize\" must be a number above 0, at most 1000000, got -3"},
+    {"SizeBeyondAFloat", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json",
+                  [](json& j) { SetOnFirstComponent(j, "SpriteImage", "size", {1e39, 1}); });
+     },
+     "property \"size\" must be [x, y] of numbers from 0 to 1000000"},
+    {"DrawOrderThatIsTrue", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "MovieClip", "drawOrder", true); });
+     },
+     "property \"drawOrder\" must be a whole number from -1000000 to 1000000, got true"},
+    {"DrawOrderThatIsAFraction", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "SpriteImage", "drawOrder", 1.5); });
+     },
+     "property \"drawOrder\" must be a whole number from -1000000 to 1000000, got 1.5"},
+    {"PositionBeyondAnyScene", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page1Scene.json", [](json& j) { j["objects"][0]["position"] = {4e9, 0, -10}; });
+     },
+     "property \"position\" must be [x, y] or [x, y, z] of numbers from -1000000 to 1000000"},
+    {"ClipOfNegativeSize", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["size"] = {-4, 2}; });
+     },
+     "\"size\" must be a positive size"},
+    {"ClipColourAboveOne", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["color"] = {0.5, 7, 0.5}; });
+     },
+     "\"color\" must be a number from 0 to 1, got 7"},
+    {"ClipPlaceBeyondAFloat", Mode::Play, "Page1Scene",
+     [](const fs::path& p) {
+         EditJson(p / "clips" / (FirstClipOf(p / "scenes/Page1Scene.json") + ".json"),
+                  [](json& j) { j["places"]["Far"] = {1e39, 0}; });
+     },
+     "place \"Far\" must be a number from -1000000 to 1000000, got 1e+39"},
+    {"SceneIsAFifo", Mode::Play, "MainScreenScene",
+     [](const fs::path& p) { FileBecomesFifo(p / "scenes/MainScreenScene.json"); },
+     "MainScreenScene.json is not a regular file"},
+    {"SceneIsALinkThatLoops", Mode::Play, "MainScreenScene",
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "scenes/MainScreenScene.json"); },
+     "MainScreenScene.json cannot be opened: Too many levels of symbolic links"},
+    {"SoundIsAFolder", Mode::PlayOn, "Page1Scene",
+     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.wav"); },
+     "ButtonClick.wav is a folder", PAGE1_STARTS},
+    {"GeneralSoundIsALinkThatLoops", Mode::PlayOn, "Page1Scene",
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/General/ButtonClick.wav"); },
+     "ButtonClick.wav cannot be opened: Too many levels of symbolic links", PAGE1_STARTS},
+    {"PageMusicIsALinkThatLoops", Mode::PlayOn, "Page1Scene",
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/Page01/background_music.wav"); },
+     "background_music.wav cannot be opened", PAGE1_STARTS},
+    {"SoundIsAFifo", Mode::PlayOn, "Page1Scene",
+     [](const fs::path& p) { FileBecomesFifo(p / "sounds/Page01/D_Fall.wav"); }, "D_Fall.wav is not a regular file",
+     PAGE1_STARTS},
+    {"SoundLongerThanTenMinutes", Mode::PlayOn, "Page1Scene",
+     // A byte rate of one byte a second: its samples would last for hours.
+     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 16, {0x01, 0x00, 0x00, 0x00}); },
+     "ButtonClick.wav: lasts longer than 10 minutes", PAGE1_STARTS},
+    {"SoundOfAHundredMegabytes", Mode::PlayOn, "Page1Scene",
+     [](const fs::path& p) { fs::resize_file(p / "sounds/General/ButtonClick.wav", 100u * 1024 * 1024); },
+     "ButtonClick.wav is larger than 67108864 bytes", PAGE1_STARTS},
+
     {"CheckFindsASceneThatIsAFolder", Mode::Check, "",
      [](const fs::path& p) { FileBecomesFolder(p / "scenes/Page2Scene.json"); }, "Page2Scene.json is a folder"},
     {"CheckFindsABuildIndexOfTheWrongType", Mode::Check, "",
@@ -245,6 +350,33 @@ const Case CASES[] = {
     {"CheckFindsASoundOfAnUnknownFormat", Mode::Check, "",
      [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 8, {0x55, 0}); },
      "ButtonClick.wav: unknown WAVE sample format 85"},
+    {"CheckFindsASoundThatIsAFolder", Mode::Check, "",
+     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.wav"); },
+     "sound \"ButtonClick\" cannot be read: "},
+    {"CheckFindsASceneThatIsALinkThatLoops", Mode::Check, "",
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "scenes/Page2Scene.json"); },
+     "Page2Scene.json cannot be opened: Too many levels of symbolic links"},
+    {"CheckFindsAPictureThatIsAFifo", Mode::Check, "",
+     [](const fs::path& p) { FileBecomesFifo(p / "images/overlay/pause_button.svg"); },
+     "pause_button.svg is not a regular file"},
+    {"CheckFindsAPictureLinkedToADevice", Mode::Check, "",
+     [](const fs::path& p) {
+         fs::remove(p / "images/overlay/pause_button.svg");
+         fs::create_symlink("/dev/zero", p / "images/overlay/pause_button.svg");
+     },
+     "pause_button.svg is not a regular file"},
+    {"CheckFindsAPngLargerThanAPhoneHolds", Mode::Check, "",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page2Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "huge"); });
+         PngClaims(p / "images/huge.png", 16384, 16384);
+     },
+     "huge.png is 16384 x 16384 pixels, more than 4096 a side"},
+    {"CheckFindsAPictureNameLongerThanAFileName", Mode::Check, "",
+     [](const fs::path& p) {
+         EditJson(p / "scenes/Page2Scene.json",
+                  [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", std::string(300, 'x') + ".svg"); });
+     },
+     "cannot be opened: File name too long"},
     {"CheckFindsAPictureOutsideTheAssets", Mode::Check, "",
      [](const fs::path& p) {
          EditJson(p / "scenes/Page2Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "sprite", "/etc/x"); });
@@ -274,17 +406,29 @@ TEST_P(BrokenPack, EndsWithAMessageNamingTheFile) {
         EXPECT_TRUE(found) << "no gap line with: " << c.message << "\n" << run.output;
         return;
     }
-    WriteText(mWork / "script.txt", "wait 2\n");
+    WriteText(mWork / "script.txt", c.script);
     fs::path trace = mWork / "trace.jsonl";
     ShellRun run = Shell(std::string(ADRIAN_BINARY) + " --headless --script '" + (mWork / "script.txt").string() +
                     "' --trace '" + trace.string() + "' --data-dir '" + (mWork / "data").string() + "' --assets '" +
                     (mWork / "pack").string() + "' --scene " + c.scene);
-    EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, c.mode == Mode::Play ? 2 : 0) << run.output;
+    if (c.mode == Mode::Play) {
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
     // Whatever the file held, the trace the run wrote is JSON line by line.
     std::ifstream lines(trace);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(json::accept(line)) << line.substr(0, 200);
+    bool warned = false;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_TRUE(json::accept(line)) << line.substr(0, 200);
+        json record = json::parse(line);
+        if (c.mode != Mode::PlayOn || record["type"] != "log") continue;
+        EXPECT_NE(record["level"], "error") << "a sound it can do without is no error: " << record["text"];
+        warned = warned || (record["level"] == "warning" &&
+                            record["text"].get<std::string>().find(c.message) != std::string::npos);
+    }
+    if (c.mode == Mode::PlayOn) {
+        EXPECT_TRUE(warned) << "no warning with: " << c.message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mutations, BrokenPack, testing::ValuesIn(CASES),

@@ -8,11 +8,11 @@
 
 #include "app/AssetCheck.h"
 #include "app/HeadlessHost.h"
-#include "app/PlayerSettingsStart.h"
 #include "app/Options.h"
-#include "app/WindowHost.h"
+#include "app/PlayerSettingsStart.h"
+#include "app/RunFolders.h"
 #include "app/SaveShowCommand.h"
-#include "app/GameWorld.h"
+#include "app/WindowHost.h"
 
 bool ParseSize(const std::string& text, eng::Vec2& out) {
     auto x = text.find('x');

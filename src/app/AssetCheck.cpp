@@ -18,6 +18,7 @@
 #include "platform/Fields.h"
 #include "platform/Localization.h"
 #include "platform/MovieClip.h"
+#include "platform/RegularFile.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
@@ -51,9 +52,9 @@ std::vector<NeedsRow> NeedsTable() {
 std::vector<fs::path> JsonFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto& entry : fs::directory_iterator(folder, ec))
-        // A folder or an unreadable file by that name is reported when it is read.
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    // A folder or an unreadable file by that name is reported when it is read.
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -241,8 +242,8 @@ private:
             fs::path file = mAssets / "images" / sprite;
             if (!file.has_extension()) file += ".png";
             std::string where = source + ", object '" + c.Owner()->Path() + "': picture \"" + sprite + "\"";
-            if (!fs::is_regular_file(file)) return Gap(where + " is not in " + (mAssets / "images").string());
-            if (std::string why = Unparsable(file); !why.empty()) Gap(where + " (" + file.string() + ") " + why);
+            if (Missing(file)) return Gap(where + " is not in " + (mAssets / "images").string());
+            if (std::string why = Unparsable(file); !why.empty()) Gap(where + why);
         };
         for (auto* image : images) check(*image, image->mSprite);
         for (auto* sprite : sprites) check(*sprite, sprite->mSprite);
@@ -254,10 +255,9 @@ private:
             auto checkArt = [&](const std::string& names, const std::string& picture) {
                 if (picture.empty()) return;
                 fs::path file = clipsFolder / picture;
-                if (!fs::is_regular_file(file))
+                if (Missing(file))
                     return Gap(where + names + " \"" + picture + "\", which is not in " + clipsFolder.string());
-                if (std::string why = Unparsable(file); !why.empty())
-                    Gap(where + names + " \"" + picture + "\", which " + why);
+                if (std::string why = Unparsable(file); !why.empty()) Gap(where + names + " \"" + picture + "\"" + why);
             };
             checkArt(" names the atlas", def->atlas);
             checkArt(": its sheet " + def->sheet + " names the image", def->sheetImage);
@@ -276,21 +276,25 @@ private:
         }
     }
 
-    // Why a picture file cannot be drawn, or nothing: an SVG must be well-formed
-    // XML with an <svg> root; other pictures must be PNGs.
+    // Nothing at all is there (a folder, a link that loops or a FIFO is there,
+    // and is reported as what it is).
+    static bool Missing(const fs::path& file) {
+        return eng::CheckRegularFile(file, eng::MAX_PICTURE_BYTES).problem == eng::FileProblem::Missing;
+    }
+
+    // Why a picture file cannot be drawn, to follow the name of what uses it,
+    // or nothing: it must pass the picture checks, and an SVG must be
+    // well-formed XML with an <svg> root.
     static std::string Unparsable(const fs::path& file) {
+        std::string bytes, error;
+        if (!eng::ReadPictureFile(file, bytes, error)) return ": " + error;
         if (file.extension() == ".svg") {
             pugi::xml_document svg;
-            pugi::xml_parse_result parsed = svg.load_file(file.c_str());
-            if (!parsed) return std::string("does not parse: ") + parsed.description();
-            if (std::string(svg.document_element().name()) != "svg") return "does not parse: its root is not <svg>";
-            return "";
+            pugi::xml_parse_result parsed = svg.load_buffer(bytes.data(), bytes.size());
+            if (!parsed) return " (" + file.string() + ") does not parse: " + parsed.description();
+            if (std::string(svg.document_element().name()) != "svg")
+                return " (" + file.string() + ") does not parse: its root is not <svg>";
         }
-        static constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        unsigned char head[8] = {};
-        std::ifstream in(file, std::ios::binary);
-        in.read(reinterpret_cast<char*>(head), sizeof head);
-        if (in.gcount() != sizeof head || !std::equal(head, head + 8, PNG_SIGNATURE)) return "does not parse: not a PNG";
         return "";
     }
 
@@ -313,7 +317,8 @@ private:
         if (found == library.end()) {
             // Either missing or already reported as broken.
             fs::path file = mAssets / (needs.isTemplate ? "templates" : "scenes") / (needs.owner + ".json");
-            if (!fs::exists(file)) Gap(prefix + ": the file " + file.string() + " is missing");
+            if (eng::CheckRegularFile(file, eng::MAX_TEXT_ASSET_BYTES).problem == eng::FileProblem::Missing)
+                Gap(prefix + ": the file " + file.string() + " is missing");
         } else {
             CheckSequences(prefix, found->second, needs.sequences);
         }
@@ -358,7 +363,9 @@ private:
         for (auto& folder : folders)
             for (const char* ext : {".wav", ".ogg"}) {
                 fs::path path = mAssets / "sounds" / folder / (sound + ext);
-                if (found.empty() && fs::exists(path)) found = path.string();
+                if (found.empty() &&
+                    eng::CheckRegularFile(path, eng::MAX_SOUND_FILE_BYTES).problem != eng::FileProblem::Missing)
+                    found = path.string();
             }
         std::string where = "sounds/" + folders.front() + (folders.size() > 1 ? " or sounds/" + folders.back() : "");
         if (found.empty()) return Gap(prefix + ": " + what + " is not in " + where + " (WAV or OGG)");

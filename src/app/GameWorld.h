@@ -7,9 +7,6 @@
 #include "app/Options.h"
 #include "platform/World.h"
 
-std::filesystem::path AssetsFolder(const AppOptions& options);
-std::filesystem::path DataFolderOf(const AppOptions& options);
-
 // Points the engine's services at the data and asset folders of a run.
 void ConfigureServices(const AppOptions& options);
 

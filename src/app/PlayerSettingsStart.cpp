@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameWorld.h"
+#include "app/RunFolders.h"
 #include "core/AppConfigurationScript.h"
 #include "persistence/PlayerSettings.h"
 #include "platform/Localization.h"

@@ -14,6 +14,7 @@
 #include "app/GameWorld.h"
 #include "app/HostRun.h"
 #include "app/PlayerSettingsStart.h"
+#include "app/RunFolders.h"
 #include "persistence/PlayerSettings.h"
 #include "platform/DebugInfo.h"
 #include "platform/Log.h"

@@ -1,6 +1,7 @@
 #include "platform/AssetFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/RegularFile.h"
 
@@ -46,6 +47,34 @@ bool ReadAssetJson(const std::filesystem::path& file, const std::string& what, n
     } catch (const nlohmann::json::exception& e) {
         // Parse errors, and numbers too large for a double (out_of_range).
         error = what + " file " + file.string() + " is not valid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool ReadPictureFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+    std::string name = "picture file " + file.string();
+    if (FileCheck check = ReadRegularFile(file, MAX_PICTURE_BYTES, bytes); !check.Ok()) {
+        error = name + " " + check.reason;
+        return false;
+    }
+    if (file.extension() == ".svg") return true;
+    static constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto byte = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    // The signature, then the IHDR chunk: its width and height, big-endian, at bytes 16 and 20.
+    if (bytes.size() < 24 || !std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, bytes.begin(),
+                                         [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }) ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        error = name + " is not a PNG";
+        return false;
+    }
+    auto side = [&byte](size_t at) {
+        return (uint32_t(byte(at)) << 24) | (uint32_t(byte(at + 1)) << 16) | (uint32_t(byte(at + 2)) << 8) | byte(at + 3);
+    };
+    uint32_t width = side(16), height = side(20);
+    if (width > uint32_t(MAX_PICTURE_SIDE) || height > uint32_t(MAX_PICTURE_SIDE)) {
+        error = name + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                std::to_string(MAX_PICTURE_SIDE) + " a side";
         return false;
     }
     return true;

@@ -26,6 +26,17 @@ bool ReadAssetText(const std::filesystem::path& file, const std::string& what, s
 // or nests deeper than MAX_JSON_DEPTH.
 bool ReadAssetJson(const std::filesystem::path& file, const std::string& what, nlohmann::json& out, std::string& error);
 
+// Pictures: a file of at most MAX_PICTURE_BYTES, a PNG (whose header must
+// give at most MAX_PICTURE_SIDE pixels a side: 64 MB decoded, which a phone
+// holds) or an SVG (rasterised at the size it is drawn, within the same side).
+inline constexpr std::size_t MAX_PICTURE_BYTES = 16 * 1024 * 1024;
+inline constexpr int MAX_PICTURE_SIDE = 4096;
+
+// The picture's bytes, checked before anything decodes them; false with
+// "picture file PATH is ... | is not a PNG | is W x H pixels, more than ..."
+// in `error`.
+bool ReadPictureFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
+
 // A path an asset names (a picture, an atlas) that stays inside its folder:
 // relative, without "..".
 bool StaysInsideFolder(const std::string& relative);

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/Log.h"
 #include "platform/PropertyReader.h"
+#include "platform/RegularFile.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -93,22 +94,20 @@ bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
 } // namespace
 
 bool ReadSoundDuration(const std::string& path, float& seconds, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
     // One read of the whole file: a page's music is megabytes, read as it opens.
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<unsigned char> data(size > 0 ? size_t(size) : 0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-        error = "cannot read " + path;
+    std::string bytes;
+    if (FileCheck check = ReadRegularFile(path, MAX_SOUND_FILE_BYTES, bytes); !check.Ok()) {
+        error = path + " " + check.reason;
         return false;
     }
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     auto ext = std::filesystem::path(path).extension().string();
     bool ok = ext == ".ogg" ? OggDuration(data, seconds, error) : WavDuration(data, seconds, error);
+    // Decoded, every sound is held in memory whole: about 10 MB a minute.
+    if (ok && !(seconds <= MAX_SOUND_SECONDS)) {
+        error = "lasts longer than " + std::to_string(int(MAX_SOUND_SECONDS / 60)) + " minutes";
+        ok = false;
+    }
     if (!ok) error = path + ": " + error;
     return ok;
 }
@@ -126,7 +125,7 @@ std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, cons
     if (auto it = mClips.find(key); it != mClips.end()) return it->second;
     for (const char* ext : {".wav", ".ogg"}) {
         std::string path = mRoot + "/" + folder + "/" + name + ext;
-        if (!std::filesystem::exists(path)) continue;
+        if (CheckRegularFile(path, MAX_SOUND_FILE_BYTES).problem == FileProblem::Missing) continue;
         auto clip = std::make_shared<SoundClip>();
         clip->name = name;
         clip->folder = folder;
@@ -144,18 +143,23 @@ std::shared_ptr<SoundClip> SoundLibrary::LoadOne(const std::string& folder, cons
     return nullptr;
 }
 
-int SoundLibrary::LoadFolder(const std::string& folder) {
+std::vector<std::string> SoundLibrary::SoundNamesIn(const std::string& folder) const {
+    std::set<std::string> names;
     std::error_code ec;
-    int count = 0;
-    std::vector<std::filesystem::path> files;
-    for (auto& entry : std::filesystem::directory_iterator(mRoot + "/" + folder, ec))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (auto& file : files) {
-        auto ext = file.extension().string();
-        if (ext != ".wav" && ext != ".ogg") continue;
-        if (LoadOne(folder, file.stem().string())) ++count;
+    // Whatever is there is tried by name: what is not a sound (a folder, a
+    // link that loops, a FIFO) is said when it is loaded.
+    std::filesystem::directory_iterator it(mRoot + "/" + folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        auto ext = it->path().extension().string();
+        if (ext == ".wav" || ext == ".ogg") names.insert(it->path().stem().string());
     }
+    return {names.begin(), names.end()};
+}
+
+int SoundLibrary::LoadFolder(const std::string& folder) {
+    int count = 0;
+    for (const std::string& name : SoundNamesIn(folder))
+        if (LoadOne(folder, name)) ++count;
     return count;
 }
 
@@ -194,7 +198,7 @@ void AudioChannel::ReadProperties(PropertyReader& p) {
     p.Bool("loop", loop);
     SetLoop(loop);
     float volume = 1;
-    p.Float("volume", volume);
+    p.Float("volume", volume, Range::Fraction);
     SetVolume(volume);
 }
 

@@ -3,6 +3,7 @@
 // that play them. A channel keeps its own play position from the clip's real
 // duration, so IsPlaying and the position behave alike with or without a
 // sound device; the device only makes them heard.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ struct SoundClip {
     float duration = 0;  // seconds
     std::shared_ptr<void> deviceData;
 };
+
+// A sound's file and its length are bounded, so that no sound of the pack
+// can take more memory than a phone has: 10 minutes decoded is about 100 MB.
+inline constexpr std::size_t MAX_SOUND_FILE_BYTES = 64 * 1024 * 1024;
+inline constexpr float MAX_SOUND_SECONDS = 10 * 60;
 
 // Reads a WAV or Ogg Vorbis file's duration; false with a reason when it cannot.
 bool ReadSoundDuration(const std::string& path, float& seconds, std::string& error);
@@ -48,6 +54,8 @@ public:
     SoundLibrary(std::string soundsFolder, AudioDevice& device);
     ~SoundLibrary();
     // Loads every clip of a folder; returns how many.
+    // The names of the WAV and Ogg files in a folder of the sounds, sorted, each once.
+    std::vector<std::string> SoundNamesIn(const std::string& folder) const;
     int LoadFolder(const std::string& folder);
     std::shared_ptr<SoundClip> LoadOne(const std::string& folder, const std::string& name);
     void UnloadFolder(const std::string& folder);

@@ -10,7 +10,14 @@
 namespace eng::DataFolder {
 
 namespace {
-std::filesystem::path gPath = std::filesystem::current_path() / "adrian-data";
+// The working folder, or "." when it cannot be told (it was removed, say).
+std::filesystem::path WorkingFolder() {
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path(".") : here;
+}
+
+std::filesystem::path gPath = WorkingFolder() / "adrian-data";
 std::optional<std::string> gDeviceId;
 // The id and its newline, with room for a stray carriage return.
 constexpr std::size_t DEVICE_ID_FILE_BYTES = 64;
@@ -45,7 +52,7 @@ std::filesystem::path DefaultPath() {
         return std::filesystem::path(xdg) / "adrian";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "adrian";
-    return std::filesystem::current_path() / "adrian-data";
+    return WorkingFolder() / "adrian-data";
 }
 
 const std::string& DeviceId() {

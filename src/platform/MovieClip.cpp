@@ -61,7 +61,23 @@ int WholeNumber(const Json& object, const char* key, int fallback, int lo, int h
     return object.contains(key) ? WholeNumber(object[key], std::string("\"") + key + "\"", lo, hi) : fallback;
 }
 
-Vec2 ReadVec2(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+// Far beyond any clip's size or place, in clip units; keeps the drawing's sums finite.
+constexpr double MAX_CLIP_UNITS = 1e6;
+
+// A number in [lo, hi]; anything else is refused, never converted. The
+// bounds are whole numbers.
+template <class Json>
+float Number(const Json& j, const std::string& what, double lo, double hi) {
+    if (!j.is_number() || !(j.template get<double>() >= lo && j.template get<double>() <= hi))
+        throw BadNumber(what + " must be a number from " + std::to_string(int64_t(lo)) + " to " +
+                        std::to_string(int64_t(hi)) + ", got " + j.dump());
+    return j.template get<float>();
+}
+
+Vec2 ReadVec2(const nlohmann::json& j, const std::string& what = "a point") {
+    if (!j.is_array() || j.size() != 2) throw BadNumber(what + " must be [x, y], got " + j.dump());
+    return {Number(j[0], what, -MAX_CLIP_UNITS, MAX_CLIP_UNITS), Number(j[1], what, -MAX_CLIP_UNITS, MAX_CLIP_UNITS)};
+}
 
 // The storyboard fields of one sequence; false with the reason in `why`.
 bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, PoseCycles* cycles, ClipSequence& seq,
@@ -178,12 +194,15 @@ bool ReadSheetFrames(const nlohmann::ordered_json& sheet, ClipDefinition& def, b
         nlohmann::ordered_json placed = {{"x", 0}, {"y", 0}, {"w", frame.width}, {"h", frame.height}};
         auto& source = f.contains("sourceSize") ? f["sourceSize"] : whole;
         auto& inside = f.contains("spriteSourceSize") ? f["spriteSourceSize"] : placed;
-        float w = source.at("w").get<float>(), h = source.at("h").get<float>();
+        auto pixels = [](const auto& at, const char* key) {
+            return float(WholeNumber(at.at(key), std::string("a frame's ") + key, 0, MAX_PIXELS));
+        };
+        float w = pixels(source, "w"), h = pixels(source, "h");
         if (frame.width <= 0 || frame.height <= 0 || w <= 0 || h <= 0) return fail("has a frame without area");
-        frame.left = inside.at("x").get<float>() / w;
-        frame.top = inside.at("y").get<float>() / h;
-        frame.right = (inside.at("x").get<float>() + inside.at("w").get<float>()) / w;
-        frame.bottom = (inside.at("y").get<float>() + inside.at("h").get<float>()) / h;
+        frame.left = pixels(inside, "x") / w;
+        frame.top = pixels(inside, "y") / h;
+        frame.right = (pixels(inside, "x") + pixels(inside, "w")) / w;
+        frame.bottom = (pixels(inside, "y") + pixels(inside, "h")) / h;
         frame.durationMs = WholeNumber(f, "duration", 100, 0, MAX_DURATION_MS);
         if (frame.durationMs <= 0) return fail("has a frame of duration " + std::to_string(frame.durationMs));
         def.sheetFrames.push_back(frame);
@@ -245,9 +264,10 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
     std::string why;
     try {
         def.frameRate = j.value("fps", 25.0f);
-        if (j.contains("size")) def.size = ReadVec2(j["size"]);
+        if (j.contains("size")) def.size = ReadVec2(j["size"], "\"size\"");
+        if (!(def.size.x > 0 && def.size.y > 0)) return fail("\"size\" must be a positive size");
         if (j.contains("places"))
-            for (auto& [place, at] : j["places"].items()) def.places[place] = ReadVec2(at);
+            for (auto& [place, at] : j["places"].items()) def.places[place] = ReadVec2(at, "place \"" + place + "\"");
         def.figure = j.contains("figure") ? ReadVec2(j["figure"]) : Vec2{def.size.y / 2, def.size.y};
         def.closeUp = j.value("closeUp", false);
         for (auto& exit : j.value("exits", nlohmann::json::array())) {
@@ -275,7 +295,8 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
         if (j.contains("color")) {
             auto& c = j["color"];
             if (!c.is_array() || c.size() < 3 || c.size() > 4) return fail("\"color\" must list 3 or 4 numbers");
-            def.tint = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+            auto part = [&c](size_t i) { return Number(c[i], "\"color\"", 0, 1); };
+            def.tint = {part(0), part(1), part(2), c.size() > 3 ? part(3) : 1.0f};
         }
         def.label = j.value("label", std::string());
         def.atlas = j.value("atlas", std::string());

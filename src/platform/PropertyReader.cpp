@@ -1,5 +1,7 @@
 #include "platform/PropertyReader.h"
 
+#include <cmath>
+
 #include "platform/AssetFile.h"
 #include "platform/SceneBuilder.h"
 
@@ -21,16 +23,43 @@ bool PropertyReader::Has(const char* key) {
 
 void PropertyReader::Skip(const char* key) { mKnown.insert(key); }
 
-void PropertyReader::Float(const char* key, float& out) {
+namespace {
+bool InRange(const nlohmann::json& n, Range range) {
+    if (!n.is_number()) return false;
+    double v = n.get<double>();
+    if (!(std::abs(v) <= PropertyReader::MAX_NUMBER)) return false;
+    switch (range) {
+    case Range::Any: return true;
+    case Range::NotNegative: return v >= 0;
+    case Range::Positive: return v > 0;
+    case Range::Fraction: return v >= 0 && v <= 1;
+    }
+    return false;
+}
+
+std::string Expected(const char* what, Range range) {
+    static const std::string LIMIT = std::to_string(int(PropertyReader::MAX_NUMBER));
+    switch (range) {
+    case Range::Any: return std::string(what) + " from -" + LIMIT + " to " + LIMIT;
+    case Range::NotNegative: return std::string(what) + " from 0 to " + LIMIT;
+    case Range::Positive: return std::string(what) + " above 0, at most " + LIMIT;
+    case Range::Fraction: return std::string(what) + " from 0 to 1";
+    }
+    return what;
+}
+} // namespace
+
+void PropertyReader::Float(const char* key, float& out, Range range) {
     if (!Has(key)) return;
-    if (!mJson[key].is_number()) return Bad(key, "a number");
+    if (!InRange(mJson[key], range)) return Bad(key, Expected("a number", range).c_str());
     out = mJson[key].get<float>();
 }
 
 void PropertyReader::Int(const char* key, int& out) {
     if (!Has(key)) return;
-    if (!mJson[key].is_number_integer()) return Bad(key, "a whole number");
-    out = mJson[key].get<int>();
+    auto& v = mJson[key];
+    if (!v.is_number_integer() || !InRange(v, Range::Any)) return Bad(key, Expected("a whole number", Range::Any).c_str());
+    out = int(v.get<int64_t>());
 }
 
 void PropertyReader::Bool(const char* key, bool& out) {
@@ -52,10 +81,10 @@ void PropertyReader::Picture(const char* key, std::string& out) {
     out = path;
 }
 
-void PropertyReader::Vector2(const char* key, Vec2& out) {
+void PropertyReader::Vector2(const char* key, Vec2& out, Range range) {
     if (!Has(key)) return;
     auto& v = mJson[key];
-    if (!Numbers(v, 2, 2)) return Bad(key, "[x, y]");
+    if (!Numbers(v, 2, 2, range)) return Bad(key, Expected("[x, y] of numbers", range).c_str());
     out = {v[0].get<float>(), v[1].get<float>()};
 }
 
@@ -63,18 +92,19 @@ void PropertyReader::Vector3(const char* key, Vec3& out, bool scalarAllowed) {
     if (!Has(key)) return;
     auto& v = mJson[key];
     if (scalarAllowed && v.is_number()) {
+        if (!InRange(v, Range::Any)) return Bad(key, Expected("a number", Range::Any).c_str());
         float s = v.get<float>();
         out = {s, s, s};
         return;
     }
-    if (!Numbers(v, 2, 3)) return Bad(key, "[x, y] or [x, y, z]");
+    if (!Numbers(v, 2, 3, Range::Any)) return Bad(key, Expected("[x, y] or [x, y, z] of numbers", Range::Any).c_str());
     out = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : out.z};
 }
 
 void PropertyReader::Colour(const char* key, Color& out) {
     if (!Has(key)) return;
     auto& v = mJson[key];
-    if (!Numbers(v, 3, 4)) return Bad(key, "[r, g, b] or [r, g, b, a] from 0 to 1");
+    if (!Numbers(v, 3, 4, Range::Fraction)) return Bad(key, "[r, g, b] or [r, g, b, a] from 0 to 1");
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
 }
 
@@ -92,10 +122,10 @@ void PropertyReader::FieldBinding(const char* key, Behaviour& behaviour) {
 
 World& PropertyReader::GetWorld() const { return mBuilder.mWorld; }
 
-bool PropertyReader::Numbers(const nlohmann::json& v, size_t min, size_t max) {
+bool PropertyReader::Numbers(const nlohmann::json& v, size_t min, size_t max, Range range) {
     if (!v.is_array() || v.size() < min || v.size() > max) return false;
     for (auto& n : v)
-        if (!n.is_number()) return false;
+        if (!InRange(n, range)) return false;
     return true;
 }
 

@@ -17,8 +17,15 @@ class Button;
 class SceneBuilder;
 class World;
 
+// What a number of a scene may be, besides finite and within ±MAX_NUMBER.
+enum class Range { Any, NotNegative, Positive, Fraction };
+
 class PropertyReader {
 public:
+    // Far beyond any position, size or count a scene needs; keeps every sum
+    // and product of the drawing finite and every conversion to pixels defined.
+    static constexpr double MAX_NUMBER = 1e6;
+
     PropertyReader(const nlohmann::json& json, SceneBuilder& builder, std::vector<std::string>& errors,
                    std::string where);
     // Notes the keys nobody asked for.
@@ -28,15 +35,17 @@ public:
 
     bool Has(const char* key);
     void Skip(const char* key);
-    // Each leaves `out` as it was when the key is missing or mistyped.
-    void Float(const char* key, float& out);
+    // Each leaves `out` as it was when the key is missing, mistyped or out of range.
+    void Float(const char* key, float& out, Range range = Range::Any);
+    // A whole number: 1.5 or true is refused, never converted.
     void Int(const char* key, int& out);
     void Bool(const char* key, bool& out);
     void String(const char* key, std::string& out);
     // A picture's path in the asset folder, refused when it leads out of it.
     void Picture(const char* key, std::string& out);
-    void Vector2(const char* key, Vec2& out);
+    void Vector2(const char* key, Vec2& out, Range range = Range::Any);
     void Vector3(const char* key, Vec3& out, bool scalarAllowed = false);
+    // Three or four numbers from 0 to 1.
     void Colour(const char* key, Color& out);
     // A value the kind does not accept; `what` says what it must be.
     void Fail(const std::string& what);
@@ -50,7 +59,7 @@ public:
     World& GetWorld() const;
 
 private:
-    static bool Numbers(const nlohmann::json& v, size_t min, size_t max);
+    static bool Numbers(const nlohmann::json& v, size_t min, size_t max, Range range);
     void Bad(const char* key, const char* expected);
 
     const nlohmann::json& mJson;

@@ -1,6 +1,7 @@
 #include "platform/SceneLoader.h"
 
 #include "platform/AssetFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SceneObject.h"
@@ -62,7 +63,9 @@ bool SceneLoader::LoadFirst(const std::string& name, std::string& error) {
 }
 
 bool SceneLoader::HasScene(const std::string& name) const {
-    return SafeAssetName(name) && std::filesystem::is_regular_file(mAssets / "scenes" / (name + ".json"));
+    // Whatever is there counts: loading it says what is wrong with it.
+    return SafeAssetName(name) && CheckRegularFile(mAssets / "scenes" / (name + ".json"), MAX_TEXT_ASSET_BYTES).problem !=
+                                      FileProblem::Missing;
 }
 
 std::shared_ptr<SceneLoad> SceneLoader::LoadAsync(const std::string& name) {

@@ -40,7 +40,7 @@ RectTransform& RectTransform::Ensure(SceneObject& owner) {
 void RectTransform::ReadProperties(PropertyReader& p) {
     Vec2 anchor{0.5f, 0.5f};
     if (p.Has("anchor")) {
-        p.Vector2("anchor", anchor);
+        p.Vector2("anchor", anchor, Range::Fraction);
         mAnchorMin = mAnchorMax = anchor;
     }
     bool stretch = false;
@@ -50,8 +50,8 @@ void RectTransform::ReadProperties(PropertyReader& p) {
         mAnchorMax = {1, 1};
         mSizeDelta = {0, 0};
     }
-    p.Vector2("anchorMin", mAnchorMin);
-    p.Vector2("anchorMax", mAnchorMax);
+    p.Vector2("anchorMin", mAnchorMin, Range::Fraction);
+    p.Vector2("anchorMax", mAnchorMax, Range::Fraction);
     p.Vector2("pivot", mPivot);
     p.Vector2("position", mAnchoredPosition);
     p.Vector2("size", mSizeDelta);
@@ -102,18 +102,10 @@ void UiImage::ReadProperties(PropertyReader& p) {
     p.Colour("color", mColor);
     p.Bool("taps", mReceivesTaps);
     p.Picture("sprite", mSprite);
-    p.Vector2("sliceBorder", mSliceBorder);
-    if (mSliceBorder.x < 0 || mSliceBorder.y < 0) {
-        mSliceBorder = {0, 0};
-        p.Fail("\"sliceBorder\" must not be negative");
-    }
+    p.Vector2("sliceBorder", mSliceBorder, Range::NotNegative);
     p.Picture("mark", mMark);
-    p.Vector2("markSize", mMarkSize);
+    p.Vector2("markSize", mMarkSize, Range::Positive);
     p.Vector2("markAt", mMarkAt);
-    if (!(mMarkSize.x > 0 && mMarkSize.y > 0)) {
-        mMarkSize = {120, 48};
-        p.Fail("\"markSize\" must be a positive size");
-    }
 }
 
 namespace {
@@ -156,11 +148,11 @@ void TextLabel::ReadProperties(PropertyReader& p) {
         p.String("term", mTerm);
         ShowTerm();
     }
-    p.Float("fontSize", mFontSize);
-    p.Float("minFontSize", mMinFontSize);
+    p.Float("fontSize", mFontSize, Range::Positive);
+    p.Float("minFontSize", mMinFontSize, Range::Positive);
     p.Bool("autoSize", mAutoSize);
     p.Bool("worldSpace", mWorldSpace);
-    p.Vector2("worldSize", mWorldSize);
+    p.Vector2("worldSize", mWorldSize, Range::NotNegative);
     p.Int("drawOrder", mDrawOrder);
     p.Colour("color", mColor);
     std::string face = "body";
@@ -203,7 +195,7 @@ float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
 void SpriteImage::ReadProperties(PropertyReader& p) {
     p.Picture("sprite", mSprite);
     p.String("label", mLabel);
-    p.Vector2("size", mSize);
+    p.Vector2("size", mSize, Range::NotNegative);
     p.Int("drawOrder", mDrawOrder);
     p.Colour("color", mColor);
 }
@@ -257,8 +249,8 @@ void Canvas::ReadProperties(PropertyReader& p) {
 CanvasScaler::CanvasScaler() : mReferenceResolution(CurrentReferenceCanvas()) {}
 
 void CanvasScaler::ReadProperties(PropertyReader& p) {
-    p.Vector2("reference", mReferenceResolution);
-    p.Float("match", mMatch);
+    p.Vector2("reference", mReferenceResolution, Range::Positive);
+    p.Float("match", mMatch, Range::Fraction);
 }
 
 float Canvas::ScaleFactor() const {
@@ -282,7 +274,7 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screen) const { return screen * (1.0f / ScaleFa
 Vec2 Canvas::CanvasToScreen(Vec2 canvas) const { return canvas * ScaleFactor(); }
 
 void Camera::ReadProperties(PropertyReader& p) {
-    p.Float("orthographicSize", mOrthographicSize);
+    p.Float("orthographicSize", mOrthographicSize, Range::Positive);
     p.Colour("background", mBackground);
 }
 

@@ -29,19 +29,9 @@ std::shared_ptr<eng::SoundClip> AudioManager::FindSound(const std::string& sound
 
 AudioManager::SoundList AudioManager::LoadFolder(const std::string& folder) {
     auto& library = eng::World::Current().Sounds();
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(library.Root() + "/" + folder, ec))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::shared_ptr<eng::SoundClip>> clips;
-    for (auto& file : files) {
-        auto ext = file.extension().string();
-        if (ext != ".wav" && ext != ".ogg") continue;
-        auto clip = library.LoadOne(folder, file.stem().string());
-        // A name with both a .wav and an .ogg file is one clip.
-        if (clip && std::find(clips.begin(), clips.end(), clip) == clips.end()) clips.push_back(clip);
-    }
+    for (const std::string& name : library.SoundNamesIn(folder))
+        if (auto clip = library.LoadOne(folder, name)) clips.push_back(clip);
     return clips;
 }
 

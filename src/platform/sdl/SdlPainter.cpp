@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 
+#include "platform/AssetFile.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
@@ -21,6 +21,18 @@
 namespace eng::sdl {
 
 namespace {
+// What only a developer reads (names, labels, captions, the overlay's lines)
+// comes from the pack and may be of any length: it is cut to a line a
+// screen can show, on a character's boundary, before it is rendered.
+constexpr size_t DEVELOPER_TEXT_BYTES = 160;
+
+std::string DeveloperText(const std::string& text) {
+    if (text.size() <= DEVELOPER_TEXT_BYTES) return text;
+    size_t cut = DEVELOPER_TEXT_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "\u2026";
+}
+
 constexpr Color TAP_OUTLINE{1.0f, 0.2f, 0.85f, 1};
 constexpr Color PANEL{0, 0, 0, 0.65f};
 constexpr Color DEVELOPER_INK{1.0f, 0.95f, 0.55f, 1};
@@ -350,8 +362,8 @@ void SdlPainter::DrawClipTag(MovieClip& clip, const ClipDefinition& def, const P
     float top = tag.y1 - pad;
     for (auto& text : lines) {
         if (top - line < track.y1) break;
-        Text(p, {tag.x0 + pad, top - line, tag.x1 - pad, top}, text, pixels, 0, TextAlignment::Center, DEVELOPER_INK,
-             true);
+        Text(p, {tag.x0 + pad, top - line, tag.x1 - pad, top}, DeveloperText(text), pixels, 0, TextAlignment::Center,
+             DEVELOPER_INK, true);
         top -= line;
     }
 }
@@ -365,7 +377,7 @@ void SdlPainter::DrawCaptioned(const Placement& placement, const Box& box, Color
     Frame(p, b, fill);
     if (!mDeveloperView || caption.empty() || w < 24 || h < 14) return;
     float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 10.0f);
-    Text(p, {b.x0 + pad, b.y0, b.x1 - pad, b.y1}, caption, Even(std::clamp(int(h * 0.18f), 10, 28)), 0,
+    Text(p, {b.x0 + pad, b.y0, b.x1 - pad, b.y1}, DeveloperText(caption), Even(std::clamp(int(h * 0.18f), 10, 28)), 0,
          TextAlignment::Center, InkOn(fill), true);
 }
 
@@ -595,10 +607,8 @@ Vec2 SdlPainter::PictureSize(const std::string& path) {
     auto it = mPictureSizes.find(path);
     if (it != mPictureSizes.end()) return it->second;
     Vec2 size{};
-    std::ifstream in(path);
-    std::string head(4096, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
+    std::string head, unread;
+    if (ReadPictureFile(path, head, unread)) head.resize(std::min<size_t>(head.size(), 4096));
     size_t at = head.find("viewBox=\"");
     if (at != std::string::npos) {
         std::string numbers = head.substr(at + 9, head.find('"', at + 9) - (at + 9));
@@ -631,13 +641,16 @@ const SdlPainter::Image* SdlPainter::LoadImage(const std::string& path, std::opt
     }
     if (!raster) {
         ++mPictureLoads;
-        SDL_Surface* surface = IMG_Load(path.c_str());
         Raster loaded;
         loaded.key = key;
         loaded.path = path;
-        loaded.surface = surface;
-        loaded.opaque = surface && IsOpaque(surface);
-        if (!surface) loaded.error = IMG_GetError();
+        std::string bytes;
+        if (ReadPictureFile(path, bytes, loaded.error)) {
+            SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            loaded.surface = file ? IMG_Load_RW(file, 1) : nullptr;
+            loaded.opaque = loaded.surface && IsOpaque(loaded.surface);
+            if (!loaded.surface) loaded.error = IMG_GetError();
+        }
         return Adopt(loaded, false);
     }
     // A picture that cannot be read is not read again at another size.
@@ -744,7 +757,7 @@ void SdlPainter::DrawDebugOverlay(const std::vector<std::string>& lines) {
         if (!UiPlacement(*image->Owner(), false, p, box, k)) continue;
         Unscale(p, box);
         Outline(p, box, 2, TAP_OUTLINE);
-        const std::string& name = image->Owner()->Name();
+        const std::string name = DeveloperText(image->Owner()->Name());
         if (auto* e = mTexts.Get(name, NAME_PIXELS, 0, TextAlignment::Left)) {
             // Sizes taken before the next Get, which may move the entry.
             Box tag{box.x0 + 2, box.y1 - 2 - float(e->height), box.x0 + 6 + float(e->width), box.y1 - 2};
@@ -756,18 +769,20 @@ void SdlPainter::DrawDebugOverlay(const std::vector<std::string>& lines) {
     Placement screen;
     float top = mScreen.y - 8, widest = 0, height = 0;
     std::vector<float> heights;
-    for (auto& line : lines) {
-        auto* e = mTexts.Get(line.empty() ? " " : line, INFO_PIXELS, 0, TextAlignment::Left);
+    std::vector<std::string> shown;
+    for (auto& line : lines) shown.push_back(line.empty() ? " " : DeveloperText(line));
+    for (auto& line : shown) {
+        auto* e = mTexts.Get(line, INFO_PIXELS, 0, TextAlignment::Left);
         if (e) widest = std::max(widest, float(e->width));
         heights.push_back(e ? float(e->height) : float(INFO_PIXELS));
         height += heights.back();
     }
-    if (!lines.empty()) {
+    if (!shown.empty()) {
         Quad(screen, {8, top - height - 8, 8 + widest + 16, top}, PANEL);
         float y = top - 4;
-        for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t i = 0; i < shown.size(); ++i) {
             float h = heights[i];
-            Text(screen, {16, y - h, 16 + widest, y}, lines[i].empty() ? " " : lines[i], INFO_PIXELS, 0,
+            Text(screen, {16, y - h, 16 + widest, y}, shown[i], INFO_PIXELS, 0,
                  TextAlignment::Left, {1, 1, 1, 1}, false);
             y -= h;
         }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/AssetFile.h"
+
 namespace eng::sdl {
 
 bool IsOpaque(SDL_Surface* surface) {
@@ -51,7 +53,9 @@ Raster RasteriseSvg(const std::string& key, const std::string& path, int width, 
     Raster raster;
     raster.key = key;
     raster.path = path;
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    std::string bytes;
+    if (!ReadPictureFile(path, bytes, raster.error)) return raster;
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* surface = file ? IMG_LoadSizedSVG_RW(file, width, height) : nullptr;
     if (file) SDL_RWclose(file);
     if (surface) {
