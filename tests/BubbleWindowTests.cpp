@@ -243,7 +243,7 @@ TEST_P(BubbleTailWindowTest, TheMurmursTailPointsToTheSideAdrianIsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, BubbleTailWindowTest, ::testing::Values(-20.0f, 20.0f),
-                         [](const auto& info) { return std::string(info.param < 0 ? "AdrianLeft" : "AdrianRight"); });
+                         [](const auto& each) { return std::string(each.param < 0 ? "AdrianLeft" : "AdrianRight"); });
 
 struct CornerRow {
     const char* name;
@@ -337,7 +337,7 @@ TEST_P(OverlayCornerWindowTest, ThePauseButtonAndTheSavingIndicatorKeepToTheirCo
 
 const CornerRow CORNER_ROWS[] = {{"SixteenByNine", 1280, 720}, {"PhoneNineteenAndAHalfByNine", 1560, 720}};
 INSTANTIATE_TEST_SUITE_P(Screens, OverlayCornerWindowTest, ::testing::ValuesIn(CORNER_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST(BubbleLettering, ComicNeueLettersSpeechWithEveryAccentAndTheBodyFontStays) {
     std::string lettering = eng::sdl::FindLetteringFont();

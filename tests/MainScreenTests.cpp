@@ -364,7 +364,9 @@ TEST_P(MainScreenNarration, EachLineShowsInANarrationBoxWithoutATail) {
     EXPECT_TRUE(shown.narration) << line.term << " is drawn as someone's speech";
     eng::SceneObject* tail = box->Owner()->Find("SpeechBoxTail");
     auto* tailImage = tail ? tail->GetComponent<eng::UiImage>() : nullptr;
-    if (tailImage) EXPECT_FLOAT_EQ(tailImage->GetColor().a, 0.0f) << line.term << " has a tail";
+    if (tailImage) {
+        EXPECT_FLOAT_EQ(tailImage->GetColor().a, 0.0f) << line.term << " has a tail";
+    }
 }
 
 // Each line well inside its showing: the first from 2.4 s, the second from

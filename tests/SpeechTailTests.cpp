@@ -70,7 +70,7 @@ TEST_P(SpeechTailTest, LeavesTheNearestEdgeTowardsTheSpeaker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speakers, SpeechTailTest, ::testing::ValuesIn(TAIL_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& each) { return std::string(each.param.name); });
 
 TEST(SpeechTail, NoTailForASpeakerBehindTheBubble) {
     EXPECT_FALSE(SpeechBoxManager::PlaceTail(BOX_MIN, BOX_MAX, {400, 250}).shown);
