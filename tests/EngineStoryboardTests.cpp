@@ -169,6 +169,10 @@ TEST(StoryboardClip, ACloseUpShowsItsFigureOnlyWhileTheFigureIsInIt) {
     far.LetFigureGo();
     EXPECT_TRUE(near.FigureGone());
     EXPECT_FALSE(far.FigureGone());
+    near.BringFigureBack();
+    EXPECT_FALSE(near.FigureGone());
+    EXPECT_EQ(near.SequenceName(), "Stand") << "back in the pose it held, with no new sequence";
+    near.LetFigureGo();
     near.Play("Leave");
     EXPECT_FALSE(near.FigureGone());  // walking out, still seen
     world.Frames(60);

@@ -174,6 +174,9 @@ public:
     // A close-up's figure has gone: it is drawn again with the next sequence
     // the clip has. Clips that are not close-ups keep their figure.
     void LetFigureGo();
+    // The figure is back in the close-up, in its current sequence's pose,
+    // without a new sequence (which the trace would record).
+    void BringFigureBack() { mFigureGone = false; }
     // Whether a close-up's figure is left out now (gone, or at an exit).
     bool FigureGone() const;
     const ClipSequence* Sequence() const { return mSequence; }

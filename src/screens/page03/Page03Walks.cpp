@@ -34,6 +34,8 @@ void Page03Script::OnWalkArrived() {
 
 // The first time at the machine with the paper given: the page's checkpoint.
 void Page03Script::ReachMachine() {
+    // He is at the machine: its close-ups show him from this moment, not from his first blink.
+    for (eng::MovieClip* closeUp : {mPanel2GAF, mPanel3GAF}) closeUp->BringFigureBack();
     StartEyesBlinking();
     SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE3__GOT_TO_MACHINE);
     SayOnBox1("page_03_F_01", 0, 4);
