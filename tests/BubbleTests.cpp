@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SceneJson.h"
 #include "app/GameComponents.h"
 #include "core/Singleton.h"
 #include "platform/Audio.h"
@@ -25,6 +26,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace scenejson;
 
 // ---- Nine-slice geometry ----
 
@@ -254,27 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Margins, BubbleMarginTest, ::testing::ValuesIn(MARGIN_R
 
 // ---- The overlay's bubbles ----
 
-nlohmann::json ReadJson(const fs::path& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
-}
 
-const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
-    if (object.value("name", "") == name) return &object;
-    auto children = object.find("children");
-    if (children == object.end()) return nullptr;
-    for (auto& child : *children)
-        if (const nlohmann::json* found = FindNamed(child, name)) return found;
-    return nullptr;
-}
 
-const nlohmann::json* ComponentOf(const nlohmann::json& object, const std::string& type) {
-    auto components = object.find("components");
-    if (components == object.end()) return nullptr;
-    for (auto& c : *components)
-        if (c.value("type", "") == type) return &c;
-    return nullptr;
-}
 
 // The viewBox width and height of an SVG under assets/images.
 eng::Vec2 ViewBoxOf(const std::string& sprite) {

@@ -41,56 +41,22 @@ Rgb Blend(Rgb under, Rgb over, float alpha) {
     return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b)};
 }
 
-nlohmann::json ReadJson(const fs::path& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
-}
 
-// The first object named `name` at or under `object`.
-const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
-    if (object.value("name", "") == name) return &object;
-    auto children = object.find("children");
-    if (children == object.end()) return nullptr;
-    for (auto& child : *children)
-        if (const nlohmann::json* found = FindNamed(child, name)) return found;
-    return nullptr;
-}
 
-const nlohmann::json* ImageOf(const nlohmann::json& object) {
-    auto components = object.find("components");
-    if (components == object.end()) return nullptr;
-    for (auto& c : *components)
-        if (c.value("type", "") == "UiImage") return &c;
-    return nullptr;
-}
 
-// A rectangle of the reference screen.
-struct Box {
-    float x0, y0, x1, y1;
-    bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-    Box Grown(float by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
-};
 
-// The hot spot's rectangle as page 1's scene places it: anchored at the
-// middle of the full-screen canvas.
+// A hot spot of page 1's canvas.
 Box SpotBox(const std::string& spot) {
-    nlohmann::json scene = ReadJson(ASSETS / "scenes" / "Page1Scene.json");
-    for (auto& root : scene["objects"])
-        if (const nlohmann::json* found = FindNamed(root, spot)) {
-            const nlohmann::json& rect = (*found)["rect"];
-            float x = 960 + rect["position"][0].get<float>(), y = 540 + rect["position"][1].get<float>();
-            float w = rect["size"][0].get<float>(), h = rect["size"][1].get<float>();
-            return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
-        }
-    ADD_FAILURE() << "Page1Scene has no " << spot;
-    return {};
+    Box box{};
+    if (!CanvasBox(ASSETS / "scenes" / "Page1Scene.json", spot, box)) ADD_FAILURE() << "Page1Scene has no " << spot;
+    return box;
 }
 
 // The glow's tint as the overlay's template colours it.
 Rgb TintColour() {
     nlohmann::json overlay = ReadJson(ASSETS / "templates" / "GameMenuCanvas.json");
     const nlohmann::json* glow = FindNamed(overlay["object"], "HintGlow");
-    const nlohmann::json* image = glow ? ImageOf(*glow) : nullptr;
+    const nlohmann::json* image = glow ? ComponentOf(*glow, "UiImage") : nullptr;
     if (!image) {
         ADD_FAILURE() << "the overlay has no HintGlow image";
         return {};

@@ -28,47 +28,15 @@ using namespace windowrun;
 
 const fs::path ASSETS = ADRIAN_ASSETS;
 
-// A rectangle of the reference screen, origin bottom left.
-struct Box {
-    float x0, y0, x1, y1;
-};
 
-const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
-    if (object.value("name", "") == name) return &object;
-    auto children = object.find("children");
-    if (children == object.end()) return nullptr;
-    for (auto& child : *children)
-        if (const nlohmann::json* found = FindNamed(child, name)) return found;
-    return nullptr;
-}
 
-// A hot spot of page 1's canvas, anchored at the middle of the screen.
+// A hot spot of page 1's canvas.
 Box SpotBox(const std::string& spot) {
-    std::ifstream in(ASSETS / "scenes" / "Page1Scene.json");
-    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
-    for (auto& root : scene["objects"])
-        if (const nlohmann::json* found = FindNamed(root, spot)) {
-            const nlohmann::json& rect = (*found)["rect"];
-            float x = 960 + rect["position"][0].get<float>(), y = 540 + rect["position"][1].get<float>();
-            float w = rect["size"][0].get<float>(), h = rect["size"][1].get<float>();
-            return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
-        }
-    ADD_FAILURE() << "Page1Scene has no " << spot;
-    return {};
+    Box box{};
+    if (!CanvasBox(ASSETS / "scenes" / "Page1Scene.json", spot, box)) ADD_FAILURE() << "Page1Scene has no " << spot;
+    return box;
 }
 
-// How many points of `box` (a grid, every 3 units) are like `like`.
-int Count(const Photo& photo, const Box& box, const std::function<bool(Rgb)>& like) {
-    int n = 0;
-    for (float y = box.y0; y <= box.y1; y += 3)
-        for (float x = box.x0; x <= box.x1; x += 3) n += like(photo.AtReference(x, y));
-    return n;
-}
-
-// The place mark's yellows (its ring and its pale middle), however far its
-// breath has dimmed them over the floor; not the floor, the wall, the
-// skirting board or his skin.
-bool MarkYellow(Rgb c) { return c.r > 215 && c.g > 180 && c.b < 185 && c.g - c.b > 45; }
 // Adrian's teal pyjamas.
 bool Pyjamas(Rgb c) { return Near(c, {0x3f, 0x9c, 0x97}, 24); }
 

@@ -12,29 +12,20 @@
 #include <nlohmann/json.hpp>
 
 #include "LiveGameTestSupport.h"
+#include "SceneJson.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page02/Page02Script.h"
 
 namespace {
 
+using namespace scenejson;
+
 using namespace livegame;
 
 // ---- The scene's layout ----
 
-const nlohmann::json* FindNamed(const nlohmann::json& object, const std::string& name) {
-    if (object.value("name", "") == name) return &object;
-    auto children = object.find("children");
-    if (children == object.end()) return nullptr;
-    for (auto& child : *children)
-        if (const nlohmann::json* found = FindNamed(child, name)) return found;
-    return nullptr;
-}
 
-nlohmann::json ReadJson(const fs::path& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in, nullptr, false);
-}
 
 // A rectangle in canvas units from the middle of the screen (world units x 100).
 struct Rect {

@@ -24,22 +24,7 @@ namespace {
 
 using namespace windowrun;
 
-// A rectangle of the reference screen, origin bottom left.
-struct Box {
-    float x0, y0, x1, y1;
-};
 
-// How many points of `box` (a grid, every 3 units) are like `like`.
-int Count(const Photo& photo, const Box& box, const std::function<bool(Rgb)>& like) {
-    int n = 0;
-    for (float y = box.y0; y <= box.y1; y += 3)
-        for (float x = box.x0; x <= box.x1; x += 3) n += like(photo.AtReference(x, y));
-    return n;
-}
-
-// The place mark's yellows, however far its breath has dimmed them over the
-// floor; not the floor, the doormats or the wall.
-bool MarkYellow(Rgb c) { return c.r > 215 && c.g > 180 && c.b < 185 && c.g - c.b > 45; }
 // Adrian's blue shirt.
 bool Shirt(Rgb c) { return Near(c, {0x3f, 0x72, 0xb8}, 24); }
 // The red of the screwdriver's handle and of the wheel.

@@ -30,10 +30,6 @@ using namespace windowrun;
 
 const fs::path ASSETS = ADRIAN_ASSETS;
 
-// A rectangle of the reference screen, origin bottom left.
-struct Box {
-    float x0, y0, x1, y1;
-};
 
 // The share of the points of `box` (a grid, every 4 units) for which `holds`.
 double Share(const Box& box, const std::function<bool(float, float)>& holds) {

@@ -12,13 +12,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SceneJson.h"
 #include "platform/FocusShade.h"
 
 namespace windowrun {
+
+using namespace scenejson;
 
 namespace fs = std::filesystem;
 
@@ -100,5 +104,17 @@ inline int RunWindowed(const std::vector<std::string>& arguments, const fs::path
     }
     return status;
 }
+
+// How many points of `box` (a grid, every 3 units of the reference screen) are like `like`.
+inline int Count(const Photo& photo, const Box& box, const std::function<bool(Rgb)>& like) {
+    int n = 0;
+    for (float y = box.y0; y <= box.y1; y += 3)
+        for (float x = box.x0; x <= box.x1; x += 3) n += like(photo.AtReference(x, y));
+    return n;
+}
+
+// The place mark's yellows (its ring and its pale middle), however far its
+// breath has dimmed them over the floor; not a floor, a wall or skin.
+inline bool MarkYellow(Rgb c) { return c.r > 215 && c.g > 180 && c.b < 185 && c.g - c.b > 45; }
 
 } // namespace windowrun
