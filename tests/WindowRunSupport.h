@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ namespace fs = std::filesystem;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+    friend std::ostream& operator<<(std::ostream& out, Rgb c) {
+        return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
 };
 
 // A colour under the shade of a close-up whose figure has gone elsewhere.

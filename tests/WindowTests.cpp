@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempFolders.h"
+#include "WindowRunSupport.h"
 #include "app/Options.h"
 #include "app/WindowHost.h"
 #include "platform/Component.h"
@@ -57,53 +58,17 @@ namespace {
 
 const fs::path WINDOW_FIXTURES = fs::path(ADRIAN_TEST_FIXTURES) / "window";
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    friend bool operator==(Rgb, Rgb) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, Rgb c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+using windowrun::Near;
+using windowrun::Rgb;
 
 Rgb ByteColor(float r, float g, float b) {
     return {int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))};
 }
 
-bool Near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+// A screenshot, with how its colours spread.
+struct Picture : windowrun::Photo {
+    static bool Load(const fs::path& path, Picture& out) { return windowrun::Photo::Load(path, out); }
 
-// An RGB picture, rows from the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    static bool Load(const fs::path& path, Picture& out) {
-        SDL_Surface* loaded = IMG_Load(path.string().c_str());
-        if (!loaded) return false;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(loaded);
-        if (!surface) return false;
-        out.width = surface->w;
-        out.height = surface->h;
-        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(&out.rgb[size_t(y) * size_t(out.width) * 3],
-                        static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch), size_t(out.width) * 3);
-        SDL_FreeSurface(surface);
-        return true;
-    }
-
-    Rgb At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    // A point of the 1920 × 1080 reference screen (origin bottom left), on a
-    // picture of any 16:9 size.
-    Rgb AtReference(float x, float y) const {
-        return At(int(x * float(width) / 1920.0f), height - 1 - int(y * float(height) / 1080.0f));
-    }
     // The share of pixels of the most common colour, and how many colours there are.
     std::pair<double, size_t> Spread() const {
         std::map<uint32_t, size_t> counts;
