@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "core/GameManagerScript.h"
 #include "flow/PageBaseScript.h"
+#include "flow/PageTables.h"
 #include "flow/ScreensManager.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
@@ -15,7 +16,8 @@
 namespace {
 
 // A tiny page: its hot spots finish the screen, save a checkpoint, send a
-// milestone, start an animation and play a looping sound.
+// milestone, start an animation, play a looping sound and start an animation
+// whose ending its table lacks.
 class FlowTestPageScript : public PageBaseScript {
     ENG_COMPONENT(FlowTestPageScript)
 public:
@@ -64,6 +66,19 @@ public:
         else if (name == "UIBusy") ShowONGoingAnimation();
         else if (name == "UISound") AudioManager::Instance()->PlaySound2("fixture_loop", true);
         else if (name == "UIBadNext") SendScreenFinishedEvent(false, 7);
+        else if (name == "UIMissingRow") StartStepWithoutRow();
+    }
+
+    struct Step {
+        std::string_view name;
+    };
+    void StartStepWithoutRow() {
+        static constexpr Step STEPS[] = {{.name = "Wave"}};
+        ShowONGoingAnimation();
+        const Step* step = PageRow(*this, "STEPS", "Bow", std::span<const Step>(STEPS),
+                                   [](const Step& row) { return row.name == "Bow"; });
+        if (!step) return;
+        eng::Log::Message("fixture step " + std::string(step->name));
     }
 };
 

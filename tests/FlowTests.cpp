@@ -223,6 +223,15 @@ TEST(PageFramework, DuringAnAnimationOnlyDecorationsReceiveTaps) {
     EXPECT_EQ(run.LogCount("fixture press DTDecor"), 1);
 }
 
+TEST(PageFramework, ARowMissingFromAPageTableIsAnErrorAndThePageTakesTapsAgain) {
+    auto run = Play("wait 0.5\ntap UIMissingRow\nwait 0.2\ntap UIFlow\nwait 0.2\nquit\n", TempFolder("flow-data"));
+    auto errors = run.All("log", [](const json& r) { return r["level"] == "error"; });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["text"], "FixturePage0: the table STEPS has no row for Bow");
+    EXPECT_EQ(run.LogCount("fixture step"), 0);
+    EXPECT_GE(run.LogTime("fixture press UIFlow"), 0) << "the page is not left deaf";
+}
+
 TEST(PageFramework, CheckpointSavesOnlyWhenThePageIsNotBehindTheSave) {
     auto data = TempFolder("flow-data");
     // Page 1 finishes (saved 20), page 2 saves its checkpoint: 21 with the icon.

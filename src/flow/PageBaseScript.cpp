@@ -135,11 +135,24 @@ void PageBaseScript::ActionCallback(const eng::PointerEvent& event) {
     if (self && manager) manager->ShowGoodIClick({position.x, position.y, 0});
 }
 
+void PageBaseScript::TableMissed(std::string_view table, std::string_view key) {
+    eng::Log::Error(PageName() + ": the table " + std::string(table) + " has no row for " + std::string(key));
+    OnTableMissed();
+}
+
+void PageBaseScript::OnTableMissed() {
+    HideOnGoingAnimation();
+    for (auto& hotSpot : mHotSpotsBeforeAnimation)
+        if (eng::SceneObject* object = hotSpot.Get()) object->SetActive(true);
+}
+
 void PageBaseScript::ShowONGoingAnimation() {
     if (mBOnGoingAnimation) {
         eng::Log::Warning("On going animation already showed");
         return;
     }
+    mHotSpotsBeforeAnimation.clear();
+    for (eng::SceneObject* hotSpot : HotSpotsTakingTaps()) mHotSpotsBeforeAnimation.emplace_back(hotSpot);
     TurnOffAllMarks();
     mBOnGoingAnimation = true;
 }

@@ -111,6 +111,11 @@ public:
     template <class Page>
     eng::Routine ExitPanelsRoutine(std::span<const PanelPlace<Page>> places, int milestone = 0);
 
+    // A table of the page has no row for `key` (see PageRow): logged as an
+    // error, then OnTableMissed puts the page back where it takes taps, so a
+    // fault in a table never leaves the page deaf.
+    void TableMissed(std::string_view table, std::string_view key);
+
     // The screen name of analytics events: the page object's name.
     const std::string& PageName() const;
 
@@ -120,8 +125,16 @@ public:
 
 protected:
     void AnnounceProgress();
+    // Where the page takes taps again after a missed row: by default the
+    // animation that was to end is given up and the hot spots that took taps
+    // before it began take them again; a page with a hub state may go back
+    // to it instead.
+    virtual void OnTableMissed();
 
 private:
+    // The hot spots that took taps when the running animation began.
+    std::vector<eng::Ref<eng::SceneObject>> mHotSpotsBeforeAnimation;
+
     eng::Routine WaitUntilAllGAFAreInitialized();
     eng::SceneObject* FindCanvas() const;
     eng::Vec2 CanvasPositionOf(eng::Vec2 screenPosition) const;

@@ -18,6 +18,19 @@ const Row* FindRow(std::span<const Row> rows, Match match) {
     return nullptr;
 }
 
+// The row of the page's table `table` that `match` takes for `key`. Every
+// key a page asks for has its row, so a miss is a fault of the tables: the
+// page reports it (PageBaseScript::TableMissed), which logs the page, the
+// table and the key and lets the page take taps again; the caller gets null
+// and returns.
+template <class Page, class Row, class Match>
+const Row* PageRow(Page& page, std::string_view table, std::string_view key, std::span<const Row> rows,
+                   Match match) {
+    const Row* row = FindRow(rows, match);
+    if (!row) page.TableMissed(table, key);
+    return row;
+}
+
 // A tap on `hotSpot` while `when` holds (null: always) does `action`; a row
 // without an action takes the tap and does nothing.
 template <class Page>
