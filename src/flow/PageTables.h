@@ -3,6 +3,7 @@
 // each sequence of a clip does. Rows are plain structs of member pointers
 // and function pointers (lambdas without captures), kept in a page's static
 // arrays, so a page's routing reads as the table it is.
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -68,6 +69,42 @@ bool RunSequenceEnd(Page& page, std::span<const SequenceEnd<Page>> rows, std::st
     const SequenceEnd<Page>* row = FindRow(rows, [&](const SequenceEnd<Page>& r) {
         return r.fallback ? r.fallback(page, sequence) : r.sequence == sequence;
     });
+    if (!row) return false;
+    if (row->action) row->action(page);
+    return true;
+}
+
+// A walk: entering `state` walks the figure from where it is to `target`,
+// facing right when it sets off from one of the places in `rightFrom`.
+template <class State, class Place>
+struct WalkRoute {
+    State state;
+    Place target;
+    unsigned rightFrom = 0;  // a bit per place value, see PlaceSet
+
+    bool SetsOffRight(Place from) const { return (rightFrom >> unsigned(from)) & 1u; }
+};
+
+// The places of a WalkRoute's `rightFrom`.
+template <class Place>
+constexpr unsigned PlaceSet(std::initializer_list<Place> places) {
+    unsigned bits = 0;
+    for (Place place : places) bits |= 1u << unsigned(place);
+    return bits;
+}
+
+// What the end of a walk does: the first row whose condition holds (null:
+// always) acts; the last row is usually the unconditional "back to idle".
+template <class Page>
+struct Arrival {
+    bool (*when)(const Page&);
+    void (*action)(Page&);
+};
+
+// Runs the first arrival whose condition holds; false when none does.
+template <class Page>
+bool RunArrival(Page& page, std::span<const Arrival<Page>> rows) {
+    const Arrival<Page>* row = FindRow(rows, [&](const Arrival<Page>& r) { return !r.when || r.when(page); });
     if (!row) return false;
     if (row->action) row->action(page);
     return true;
