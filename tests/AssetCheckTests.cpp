@@ -36,7 +36,6 @@ TEST(AssetCheck, ABrokenPackFailsAndNamesEveryGap) {
         "component Button: no behaviour offers the method \"OnUINothing\"",
         // What a screen's scene must be for the screen flow and the players.
         "scene Page4Scene, object 'All/BossText': term \"fixture_boss_line\" has no English line",
-        "scene Page4Scene: buildIndex is 2, the scene of screen 4",
         "scene Page4Scene: page object 'Page04' has no Canvas/BackgroundImage",
         // Pictures that do not parse, a sheet's missing image and mixed durations, a pose and a caption.
         "scene Page4Scene, object 'All/Board': picture \"broken.svg\" (",

@@ -223,11 +223,6 @@ TEST(AudioManagerNames, EverySoundIsItsConstantWithoutTheGroupPrefix) {
     }
 }
 
-TEST(AudioManagerNames, ScreenFolders) {
-    EXPECT_EQ(AudioManager::ScreenNames,
-              (std::array<std::string, 5>{"Splash", "Page01", "Page02", "Page03", "Page04"}));
-}
-
 // ---- Loading ----
 
 TEST_F(AudioManagerTest, InitializeMakesFiveChannelsAndLoadsTheGeneralClipsOnce) {

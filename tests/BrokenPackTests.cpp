@@ -139,9 +139,6 @@ struct Case {
 constexpr const char* PAGE1_STARTS = "wait-log to:\\sStartIdle$ 15\n";
 
 const Case CASES[] = {
-    {"BuildIndexOfTheWrongType", Mode::Play, "Page1Scene",
-     [](const fs::path& p) { EditJson(p / "scenes/Page1Scene.json", [](json& j) { j["buildIndex"] = "one"; }); },
-     "Page1Scene.json: \"buildIndex\" must be a whole number, got \"one\""},
     {"PropertyOfTheWrongType", Mode::Play, "Page1Scene",
      [](const fs::path& p) {
          EditJson(p / "scenes/Page1Scene.json", [](json& j) { SetOnFirstComponent(j, "UiImage", "taps", "yes"); });
@@ -160,7 +157,7 @@ const Case CASES[] = {
      [](const fs::path& p) { Replace(p / "scenes/Page1Scene.json", "\"KickStart\"", "\"Kick\xff\xfeStart\""); },
      "Page1Scene.json is not valid JSON"},
     {"NumberBeyondADouble", Mode::Play, "Page1Scene",
-     [](const fs::path& p) { Replace(p / "scenes/Page1Scene.json", "\"buildIndex\": 1", "\"buildIndex\": 1e99999"); },
+     [](const fs::path& p) { Replace(p / "scenes/Page1Scene.json", "\"objects\": [", "\"scale\": 1e99999, \"objects\": ["); },
      "Page1Scene.json is not valid JSON"},
     {"NestingTwentyThousandLevelsDeep", Mode::Play, "Page1Scene",
      [](const fs::path& p) {
@@ -313,9 +310,6 @@ const Case CASES[] = {
 
     {"CheckFindsASceneThatIsAFolder", Mode::Check, "",
      [](const fs::path& p) { FileBecomesFolder(p / "scenes/Page2Scene.json"); }, "Page2Scene.json is a folder"},
-    {"CheckFindsABuildIndexOfTheWrongType", Mode::Check, "",
-     [](const fs::path& p) { EditJson(p / "scenes/Page2Scene.json", [](json& j) { j["buildIndex"] = 2.5; }); },
-     "scene Page2Scene: \"buildIndex\" must be a whole number, got 2.5"},
     {"CheckFindsALocalisationTableThatIsAFolder", Mode::Check, "",
      [](const fs::path& p) { FileBecomesFolder(p / "localization/English.json"); }, "English.json is a folder"},
     {"CheckFindsMissingBackgroundMusic", Mode::Check, "",

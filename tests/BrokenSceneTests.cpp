@@ -23,7 +23,7 @@ fs::path PackWithBrokenPage2() {
     fs::create_directories(assets / "scenes");
     for (const char* scene : {"MainScreenScene", "Page1Scene"})
         fs::copy_file(bundled / "scenes" / (std::string(scene) + ".json"), assets / "scenes" / (std::string(scene) + ".json"));
-    std::ofstream(assets / "scenes" / "Page2Scene.json") << "{\"buildIndex\": 2, \"objects\": [";
+    std::ofstream(assets / "scenes" / "Page2Scene.json") << "{\"objects\": [";
     return assets;
 }
 

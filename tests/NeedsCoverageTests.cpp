@@ -18,7 +18,7 @@
 #include "MachineAnswers.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "overlay/LoadingIconScript.h"
-#include "screens/ScreensCatalogue.h"
+#include "flow/ScreenTable.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ struct Lists {
 
 Lists ListsOf(int screen) {
     Lists lists;
-    for (const ScreenEntry& entry : ScreensCatalogue())
-        if (entry.screen == screen) lists.Add(entry.needs());
+    if (const ScreenRow* row = ScreenAt(screen)) lists.Add(NeedsOf(*row));
     lists.Add(GameMenuCanvasScript::Needs());
     lists.Add(LoadingIconScript::Needs());
     // Every screen's own music is started by the screen flow.

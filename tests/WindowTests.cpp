@@ -755,8 +755,7 @@ void WriteStoryPack(const fs::path& assets) {
                     {"components", {{{"type", "MovieClip"}, {"clip", name}, {"wrap", "Once"}}}}};
     };
     write("scenes/WindowStory.json",
-          {{"buildIndex", 0},
-           {"objects", {{{"name", "Main Camera"}, {"position", {0, 0, -10}},
+          {{"objects", {{{"name", "Main Camera"}, {"position", {0, 0, -10}},
                          {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}, {"background", {0, 0, 0, 1}}}}}},
                         clip("Walker", 0, 0), clip("Guy", -6, -3), clip("Poser", 6, -3), clip("Dot", 3, -3)}}});
 }
@@ -864,7 +863,7 @@ void WritePictureWall(const fs::path& assets) {
                            {"components", {{{"type", "SpriteImage"}, {"sprite", name}, {"size", {19, 10}},
                                             {"color", {1, 1, 1, 1}}, {"drawOrder", i}}}}});
     }
-    std::ofstream(assets / "scenes" / "WindowWall.json") << nlohmann::json{{"buildIndex", 0}, {"objects", objects}}.dump();
+    std::ofstream(assets / "scenes" / "WindowWall.json") << nlohmann::json{{"objects", objects}}.dump();
 }
 
 TEST_F(OffscreenWindowTest, PicturesWaitingForTheirRasterAreNeverDrawnAsBoxesAndAllCome) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/AssetCheck.h"
 #include "app/HeadlessHost.h"
@@ -27,7 +28,21 @@ bool ParseSize(const std::string& text, eng::Vec2& out) {
     return true;
 }
 
-int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistry&)>& extraComponents) {
+namespace {
+// One JSON line for each screen: what a tool that plays or checks the screens reads.
+int ListScreens() {
+    for (const ScreenRow& row : GameScreens())
+        std::cout << nlohmann::json{{"screen", row.screen},           {"scene", row.scene},
+                                    {"soundFolder", row.soundFolder}, {"page", row.pageType},
+                                    {"pagesInScene", row.pagesInScene}}
+                         .dump()
+                  << "\n";
+    return 0;
+}
+} // namespace
+
+int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistry&)>& extraComponents,
+           const std::vector<ScreenRow>& extraScreens) {
     GameSetup setup;
     setup.extraComponents = extraComponents;
     AppOptions& o = setup.options;
@@ -47,6 +62,8 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     app.add_option("--font", o.font, "TrueType font for the game's text");
     app.add_flag("--check-assets", o.checkAssets, "Check that the assets hold everything the game asks for");
+    bool listScreens = false;
+    app.add_flag("--list-screens", listScreens, "Print the game's screens, one JSON line each, and exit");
     app.add_flag("--developer", o.developer,
                  "Start in the developer view (F1): developer-only objects such as the page picker show and take taps");
     app.add_option("--language", o.language, "Language of this run (a bundled one, e.g. English or Spanish)");
@@ -68,6 +85,13 @@ int RunApp(int argc, char** argv, const std::function<void(eng::ComponentRegistr
         where.dataDir = saveDataDir;
         return RunSaveShow(DataFolderOf(where));
     }
+    std::vector<ScreenRow> screens = ScreensCatalogue();
+    screens.insert(screens.end(), extraScreens.begin(), extraScreens.end());
+    if (std::string error; !UseScreens(std::move(screens), error)) {
+        std::cerr << "adrian: " << error << "\n";
+        return 2;
+    }
+    if (listScreens) return ListScreens();
     if (o.checkAssets) return RunAssetCheck(AssetsFolder(o));
     if (seedOption->count() > 0) o.seed = seed;
     if (!screen.empty() && !ParseSize(screen, o.screen)) {

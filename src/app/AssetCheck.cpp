@@ -12,6 +12,7 @@
 #include "core/AppConfigurationScript.h"
 #include "flow/AssetNeeds.h"
 #include "flow/PageBaseScript.h"
+#include "flow/ScreenTable.h"
 #include "flow/ScreensManager.h"
 #include "platform/AssetFile.h"
 #include "platform/Audio.h"
@@ -26,7 +27,6 @@
 #include "presentation/AudioManager.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "overlay/LoadingIconScript.h"
-#include "screens/ScreensCatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -37,15 +37,15 @@ const std::string GENERAL_SOUNDS = "General";
 // What each part's code asks of the assets: every screen, the in-game
 // overlay and the loading view (made from templates once per run).
 struct NeedsRow {
-    const char* name;
-    AssetNeeds (*needs)();
+    std::string name;
+    AssetNeeds needs;
 };
 
 std::vector<NeedsRow> NeedsTable() {
     std::vector<NeedsRow> rows;
-    for (const ScreenEntry& entry : ScreensCatalogue()) rows.push_back({entry.pageType, entry.needs});
-    rows.push_back({GameMenuCanvasScript::TYPE_NAME, &GameMenuCanvasScript::Needs});
-    rows.push_back({LoadingIconScript::TYPE_NAME, &LoadingIconScript::Needs});
+    for (const ScreenRow& screen : GameScreens()) rows.push_back({screen.pageType, NeedsOf(screen)});
+    rows.push_back({GameMenuCanvasScript::TYPE_NAME, GameMenuCanvasScript::Needs()});
+    rows.push_back({LoadingIconScript::TYPE_NAME, LoadingIconScript::Needs()});
     return rows;
 }
 
@@ -68,11 +68,6 @@ bool ReadJson(const fs::path& file, const std::string& what, nlohmann::json& out
     return true;
 }
 
-int ScreenIndexOf(const std::string& sceneName) {
-    for (int i = 0; i < ScreensManager::SCREEN_COUNT; ++i)
-        if (ScreensManager::SCENE_NAMES[size_t(i)] == sceneName) return i;
-    return -1;
-}
 
 // What was built from one scene or template, kept for the needs check.
 struct Built {
@@ -90,7 +85,7 @@ public:
         LoadLocalisation();
         for (auto& file : JsonFilesIn(mAssets / "scenes")) CheckScene(file);
         for (auto& file : JsonFilesIn(mAssets / "templates")) CheckTemplate(file);
-        for (auto& row : NeedsTable()) CheckNeeds(row.name, row.needs());
+        for (auto& row : NeedsTable()) CheckNeeds(row.name, row.needs);
         CheckTranslations();
         return std::move(mGaps);
     }
@@ -168,8 +163,6 @@ private:
         nlohmann::json description;
         std::string error;
         if (!ReadJson(file, "scene", description, error)) return Gap(source + ": " + error);
-        if (description.contains("buildIndex") && !description["buildIndex"].is_number_integer())
-            return Gap(source + ": \"buildIndex\" must be a whole number, got " + description["buildIndex"].dump());
         if (!description.contains("objects") || !description["objects"].is_array())
             return Gap(source + ": has no \"objects\" list");
         std::vector<const nlohmann::json*> objects;
@@ -179,26 +172,17 @@ private:
         mScenes[name] = built;
         CheckStartUp(source, built);
 
-        int screen = ScreenIndexOf(name);
-        if (screen < 0) return;
-        // The screen flow counts a scene's pages by its build index.
-        int buildIndex = description.contains("buildIndex") ? description["buildIndex"].get<int>() : 0;
-        if (buildIndex != screen)
-            Gap(source + ": buildIndex is " + std::to_string(buildIndex) + ", the scene of screen " +
-                std::to_string(screen));
+        const ScreenRow* screen = ScreenOfScene(name);
+        if (!screen) return;
         std::vector<PageBaseScript*> pages;
         for (auto* root : built.roots) root->GetComponentsInChildren(pages, true);
-        if (pages.size() != 1)
-            Gap(source + ": holds " + std::to_string(pages.size()) + " page objects, the screen flow waits for one");
-        const ScreenEntry* entry = nullptr;
-        for (const ScreenEntry& row : ScreensCatalogue())
-            if (row.screen == screen) entry = &row;
-        if (!entry)
-            Gap(source + ": screen " + std::to_string(screen) + " has no page in the game's screens catalogue");
+        if (int(pages.size()) != screen->pagesInScene)
+            Gap(source + ": holds " + std::to_string(pages.size()) + " page objects, the screen flow waits for " +
+                std::to_string(screen->pagesInScene));
         for (auto* page : pages)
-            if (entry && std::string(page->TypeName()) != entry->pageType)
+            if (std::string(page->TypeName()) != screen->pageType)
                 Gap(source + ": page object '" + page->Owner()->Path() + "' is a " + page->TypeName() +
-                    ", the screen's page is a " + entry->pageType);
+                    ", the screen's page is a " + screen->pageType);
         // Taps that miss every hot spot land on the page's background image.
         for (auto* page : pages) {
             eng::SceneObject* canvas = page->Owner()->Find("Canvas");
@@ -208,7 +192,7 @@ private:
         if (std::none_of(built.roots.begin(), built.roots.end(), [](auto* r) { return r->Name() == "All"; }))
             Gap(source + ": has no root object \"All\"");
         // The screen's music plays from its own folder alone.
-        const std::string& folder = AudioManager::ScreenNames[size_t(screen)];
+        const std::string& folder = screen->soundFolder;
         const std::string& music = AudioManager::Music_background_music;
         CheckSoundFile(source, music, {folder}, "background music \"" + music + "\"");
     }
@@ -351,8 +335,8 @@ private:
     // audio manager finds them; templates use only the general folder.
     void CheckSounds(const std::string& prefix, const AssetNeeds& needs) {
         std::vector<std::string> folders;
-        int screen = needs.isTemplate ? -1 : ScreenIndexOf(needs.owner);
-        if (screen >= 0) folders.push_back(AudioManager::ScreenNames[size_t(screen)]);
+        const ScreenRow* screen = needs.isTemplate ? nullptr : ScreenOfScene(needs.owner);
+        if (screen) folders.push_back(screen->soundFolder);
         folders.push_back(GENERAL_SOUNDS);
         for (auto& sound : needs.sounds) CheckSoundFile(prefix, sound, folders, "sound \"" + sound + "\"");
     }

@@ -13,7 +13,7 @@
 #include "presentation/MobileUtils.h"
 #include "presentation/SetResolution.h"
 #include "presentation/SpeechBoxManager.h"
-#include "screens/ScreensCatalogue.h"
+#include "flow/ScreenTable.h"
 
 void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<EventManagerScript>();

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/EventManagerScript.h"
 #include "core/GameManagerScript.h"
+#include "flow/ScreenTable.h"
 #include "flow/ScreensManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -33,6 +34,8 @@ eng::SceneObject* PageBaseScript::FindCanvas() const {
 }
 
 void PageBaseScript::InitBaseScript() {
+    // A game page knows its screen from the screen table; a page of no row keeps the index it set.
+    if (const ScreenRow* row = ScreenOfPage(TypeName())) mPageIndex = row->screen;
     eng::SceneObject* canvas = FindCanvas();
     if (!canvas) return;
     for (auto* child : canvas->Children()) {
@@ -183,9 +186,9 @@ void PageBaseScript::SaveCheckpoint(int sectionIndex) {
     mSectionStartTime = Clock();
     AnalyticsUtils::Instance()->SendScreenTiming(PageName(), sectionIndex - 1, long(t - began));
     General& general = GameManagerScript::Instance()->playerData().general;
-    if (mPageIndex >= general.lastSavingPoint / 10) {
+    if (mPageIndex >= general.GetLastSavedPageIndex()) {
         ScreensManager::Instance()->ShowCheckpointAnimation();
-        general.lastSavingPoint = mPageIndex * 10 + sectionIndex;
+        general.SetLastSavedPage(mPageIndex, sectionIndex);
         GameManagerScript::Instance()->SaveData();
     }
 }

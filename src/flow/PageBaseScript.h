@@ -23,7 +23,7 @@ class SpeechBoxManager;
 
 class PageBaseScript : public eng::Behaviour {
 public:
-    // The page's screen index: 0 main screen, 1-4 pages; set at creation.
+    // The page's screen index: its row of the screen table (InitBaseScript).
     int mPageIndex = -1;
     int mScreenUserClicks = 0;
     bool mBOnGoingAnimation = false;

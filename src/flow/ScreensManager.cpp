@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/GameManagerScript.h"
 #include "flow/PageBaseScript.h"
+#include "flow/ScreenTable.h"
 #include "overlay/GameMenuCanvasScript.h"
 #include "overlay/LoadingIconKickoffScript.h"
 #include "platform/DebugInfo.h"
@@ -16,9 +17,6 @@
 #include "platform/Random.h"
 #include "platform/Trace.h"
 #include "presentation/AudioManager.h"
-
-const std::array<std::string, ScreensManager::SCREEN_COUNT> ScreensManager::SCENE_NAMES{
-    "MainScreenScene", "Page1Scene", "Page2Scene", "Page3Scene", "Page4Scene"};
 
 namespace {
 float Clock() { return float(eng::World::Current().Time()); }
@@ -46,10 +44,11 @@ PageBaseScript* ScreensManager::PageIn(int screenIndex) const {
 
 std::string ScreensManager::Unreachable(int screenIndex) const {
     // No scene and no page belong to such an index.
-    if (screenIndex < 0 || screenIndex >= SCREEN_COUNT)
+    const ScreenRow* row = ScreenAt(screenIndex);
+    if (!row)
         return "There is no screen " + std::to_string(screenIndex) + "; staying on screen " +
                std::to_string(currentScreen);
-    const std::string& sceneName = SCENE_NAMES[screenIndex];
+    const std::string& sceneName = row->scene;
     auto& world = eng::World::Current();
     if (world.ActiveSceneName() != sceneName && !world.HasScene(sceneName))
         return "Scene " + sceneName + " is not in the assets; staying on screen " + std::to_string(currentScreen);
@@ -73,7 +72,7 @@ void ScreensManager::Initialize() {
         if (eng::SceneObject* root = mSceneParentObjectT.Get()) root->SetPosition(LOADING_POSITION);
         mTotalScreenTimeCounter = Clock();
         GameManagerScript::Instance()->mFirstTimeOnMainScreen =
-            eng::World::Current().ActiveSceneName() == SCENE_NAMES[0];
+            ScreenAt(0) && eng::World::Current().ActiveSceneName() == ScreenAt(0)->scene;
         mBInitialized = true;
         eng::DebugInfo::SetProvider([this] { return DebugLines(); });
     }
@@ -109,9 +108,14 @@ void ScreensManager::InitGameMenuCanvas() {
 
 void ScreensManager::PageInitFinished(int pageIndex, eng::SceneObject* screenObject) {
     ++mNumOfScreensInSceneThatAreInitialized;
-    if (pageIndex >= 0 && pageIndex < int(mPages.size())) mPages[pageIndex] = screenObject;
-    int buildIndex = eng::World::Current().ActiveSceneBuildIndex();
-    int needed = buildIndex >= 0 && buildIndex < SCREEN_COUNT ? mNumOfPagesInSceneThatNeedToBeInitializedInScene[buildIndex] : 1;
+    if (ScreenAt(pageIndex)) {
+        mPages.resize(GameScreens().size());
+        mPages[size_t(pageIndex)] = screenObject;
+    } else {
+        eng::Log::Error("A page registered for screen " + std::to_string(pageIndex) + ", which the game does not have");
+    }
+    const ScreenRow* scene = ScreenOfScene(eng::World::Current().ActiveSceneName());
+    int needed = scene ? scene->pagesInScene : 1;
     eng::Log::Message("screens inited: " + std::to_string(mNumOfScreensInSceneThatAreInitialized) + " out of " +
                       std::to_string(needed));
     if (mNumOfScreensInSceneThatAreInitialized != needed) return;
@@ -123,10 +127,8 @@ void ScreensManager::PageInitFinished(int pageIndex, eng::SceneObject* screenObj
 void ScreensManager::PrepareNewScene() {
     int index = mPendingScreenIndexToShowAfterSceneLoad;
     if (index == -1) {
-        const std::string& scene = eng::World::Current().ActiveSceneName();
-        index = 0;
-        for (int i = 0; i < SCREEN_COUNT; ++i)
-            if (SCENE_NAMES[i] == scene) index = i;
+        const ScreenRow* row = ScreenOfScene(eng::World::Current().ActiveSceneName());
+        index = row ? row->screen : 0;
     } else {
         mPendingScreenIndexToShowAfterSceneLoad = -1;
     }
@@ -140,7 +142,7 @@ void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScr
         eng::Log::Error(refusal);
         return;
     }
-    const std::string& sceneName = SCENE_NAMES[newScreenindex];
+    const std::string& sceneName = ScreenAt(newScreenindex)->scene;
     auto& world = eng::World::Current();
     bool inPlace = world.ActiveSceneName() == sceneName;
     world.ReclaimUnusedMemory();
@@ -177,7 +179,7 @@ void ScreensManager::SetPage(int newScreenindex, bool keepBackgroundMusicNextScr
     if (eng::SceneObject* root = mSceneParentObjectT.Get()) root->SetPosition({0, 0, 0});
     page->Owner()->SetActive(true);
     const General& general = Progress();
-    int section = newScreenindex == general.lastSavingPoint / 10 ? general.lastSavingPoint % 10 : 0;
+    int section = newScreenindex == general.GetLastSavedPageIndex() ? general.GetLastSavedPageSectionIndex() : 0;
     eng::Trace::Emit("screen", {{"index", newScreenindex}, {"scene", sceneName}, {"section", section}});
     page->StartScreen(mGameMenuCanvasScript ? mGameMenuCanvasScript->mSpeechBox1 : nullptr,
                       mGameMenuCanvasScript ? mGameMenuCanvasScript->mSpeechBox2 : nullptr, section);
@@ -188,7 +190,7 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
     auto& world = eng::World::Current();
     int previousScreen = currentScreen;
     eng::Ref<eng::SceneObject> previousPage;
-    if (previousScreen >= 0) previousPage = mPages[previousScreen];
+    if (previousScreen >= 0 && previousScreen < int(mPages.size())) previousPage = mPages[size_t(previousScreen)];
     std::optional<int> restorePoint = std::exchange(mSavedPointBeforeSwitch, std::nullopt);
     mDuringLoadingScene = true;
     mPendingScreenIndexToShowAfterSceneLoad = screenIndex;
@@ -245,11 +247,11 @@ void ScreensManager::OnScreenFinished(bool needToSaveGame, int nextScreenIndex, 
     mSavedPointBeforeSwitch.reset();
     if (savesPoint) {
         mSavedPointBeforeSwitch = general.lastSavingPoint;
-        general.lastSavingPoint = mNextScreenIndex * 10;
+        general.SetLastSavedPage(mNextScreenIndex, 0);
     }
     GameManagerScript::Instance()->SaveData();
     // A switch in place has no scene load to close the pause panel's record.
-    if (reachable && eng::World::Current().ActiveSceneName() == SCENE_NAMES[mNextScreenIndex])
+    if (reachable && eng::World::Current().ActiveSceneName() == ScreenAt(mNextScreenIndex)->scene)
         GameManagerScript::Instance()->popupsManager.Clear();
     mKeepBackgroundMusicNextScreenIndex = keepBackgroundMusic;
     mShowLoadingIcon = showLoadingIcon;

@@ -2,7 +2,6 @@
 // Decides which screen runs: starts the app once, loads each screen's scene,
 // waits for its page to register, starts it at the saved section, and on a
 // finish request records the play time, saves and switches screens.
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,12 +18,9 @@ class PageBaseScript;
 class ScreensManager : public Singleton<ScreensManager> {
     ENG_COMPONENT(ScreensManager)
 public:
-    static constexpr int SCREEN_COUNT = 5;
-    // The scene of each screen index.
-    static const std::array<std::string, SCREEN_COUNT> SCENE_NAMES;
-
+    // The registered page of each screen index (see flow/ScreenTable.h).
     // Weak: a scene load destroys the pages of the scene it replaces.
-    std::array<eng::Ref<eng::SceneObject>, 65> mPages{};
+    std::vector<eng::Ref<eng::SceneObject>> mPages;
     GameMenuCanvasScript* mGameMenuCanvasScript = nullptr;
     bool mBInitialized = false;
     int mNextScreenIndex = 0;
@@ -35,7 +31,6 @@ public:
     float mTotalScreenTimeCounter = 0;
     int currentScreen = -1;
     eng::Ref<PageBaseScript> mCurrentPageScript;
-    std::array<int, SCREEN_COUNT> mNumOfPagesInSceneThatNeedToBeInitializedInScene{1, 1, 1, 1, 1};
     int mNumOfScreensInSceneThatAreInitialized = 0;
     bool mScreenIsPendingStart = false;
     int mPendingScreenIndexToShowAfterSceneLoad = -1;

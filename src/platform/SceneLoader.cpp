@@ -91,9 +91,6 @@ void SceneLoader::Perform(SceneLoad& load) {
     else if (ReadDescription(file, "scene", description, error) &&
              (!description.contains("objects") || !description["objects"].is_array()))
         error = "scene file " + file.string() + " has no \"objects\" list";
-    else if (description.contains("buildIndex") && !description["buildIndex"].is_number_integer())
-        error = "scene file " + file.string() + ": \"buildIndex\" must be a whole number, got " +
-                description["buildIndex"].dump();
     int sceneId = mNextSceneId++;
     SceneBuilder builder(mWorld, "scene " + load.sceneName);
     if (error.empty()) {
@@ -118,7 +115,6 @@ void SceneLoader::Perform(SceneLoad& load) {
         mWorld.DestroyNow(root);
     }
     mActiveScene = load.sceneName;
-    mActiveBuildIndex = description.contains("buildIndex") ? description["buildIndex"].get<int>() : 0;
     mActiveSceneId = sceneId;
     builder.Create();
     load.isDone = true;

@@ -38,7 +38,6 @@ public:
     SceneObject* Instantiate(const std::string& templateName, SceneObject* parent);
 
     const std::string& ActiveSceneName() const { return mActiveScene; }
-    int ActiveSceneBuildIndex() const { return mActiveBuildIndex; }
     // The scene that objects made at run time belong to.
     int ActiveSceneId() const { return mActiveSceneId; }
     // Errors of the run's asset loads (scene, template, clip files).
@@ -52,7 +51,6 @@ private:
     World& mWorld;
     std::filesystem::path mAssets;
     std::string mActiveScene;
-    int mActiveBuildIndex = 0;
     int mActiveSceneId = 0;
     int mNextSceneId = 1;
     std::deque<std::shared_ptr<SceneLoad>> mPendingLoads;

@@ -104,7 +104,6 @@ public:
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name) { return mScenes.LoadAsync(name); }
     bool HasScene(const std::string& name) const { return mScenes.HasScene(name); }
     const std::string& ActiveSceneName() const { return mScenes.ActiveSceneName(); }
-    int ActiveSceneBuildIndex() const { return mScenes.ActiveSceneBuildIndex(); }
     // Templates: assets/templates/<Name>.json, made at once; null on error.
     SceneObject* Instantiate(const std::string& templateName, SceneObject* parent = nullptr) {
         return mScenes.Instantiate(templateName, parent);

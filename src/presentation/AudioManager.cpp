@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/GameManagerScript.h"
+#include "flow/ScreenTable.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
@@ -85,9 +86,9 @@ void AudioManager::PrepareAudioForScreen(int screenIndex, bool keepBackgroundMus
     mMusicKeptFolders = std::move(keptFolders);
 
     eng::Log::Message("Loading sounds for screen " + std::to_string(screenIndex));
-    // An index without a folder gets no screen clips rather than a read past the table.
-    bool known = screenIndex >= 0 && screenIndex < int(ScreenNames.size());
-    sounds = known ? LoadFolder(ScreenNames[size_t(screenIndex)]) : SoundList(std::in_place);
+    // An index without a screen gets no screen clips.
+    const ScreenRow* screen = ScreenAt(screenIndex);
+    sounds = screen ? LoadFolder(screen->soundFolder) : SoundList(std::in_place);
     eng::Log::Message("Number of sounds loaded: " + std::to_string(sounds->size()));
 
     mSoundGeneralIsPaused = false;
@@ -102,8 +103,8 @@ void AudioManager::PlayBackgroundMusicScreen(int screenIndex, float volume, bool
     std::shared_ptr<eng::SoundClip> clip;
     if (screenIndex == -1) {
         clip = GetSound(sounds, BACKGROUND_MUSIC);
-    } else if (screenIndex >= 0 && screenIndex < int(ScreenNames.size())) {
-        clip = eng::World::Current().Sounds().LoadOne(ScreenNames[size_t(screenIndex)], BACKGROUND_MUSIC);
+    } else if (const ScreenRow* screen = ScreenAt(screenIndex)) {
+        clip = eng::World::Current().Sounds().LoadOne(screen->soundFolder, BACKGROUND_MUSIC);
     }
     // Without a clip the channel is left alone: music kept from the previous screen plays on.
     if (!clip) return;

@@ -93,10 +93,6 @@ public:
     static inline const std::string Sound_page03_Tram_In_Out = "Tram_In_Out";
     static inline const std::string Sound_page03_Blink02 = "Blink02";
 
-    // Resource folder of each screen index.
-    static inline const std::array<std::string, 5> ScreenNames = {"Splash", "Page01", "Page02", "Page03",
-                                                                  "Page04"};
-
     void Initialize();
     void PrepareGeneralSounds();
     void PrepareAudioForScreen(int screenIndex, bool keepBackgroundMusic);

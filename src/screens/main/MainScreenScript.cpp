@@ -1,10 +1,13 @@
 #include "screens/main/MainScreenScript.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/GameManagerScript.h"
 #include "core/GeneralUtilsScript.h"
+#include "flow/ScreenTable.h"
 #include "flow/ScreensManager.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
@@ -29,7 +32,6 @@ const std::string TERM__INTRO_1 = "intro_page_text1";
 const std::string TERM__INTRO_2 = "intro_page_text2";
 const std::string TERM__INTRO_3 = "intro_page_text3";
 
-constexpr int SCREEN_INDEX = 0;
 constexpr float IDLE_FPS = 12.0f;
 constexpr float BREAK_FPS = 25.0f;
 constexpr float BUTTON_FADE = 0.5f;
@@ -38,8 +40,12 @@ constexpr float INTRO_LAYERS_TIME = 15.0f;
 constexpr float SHARD_DROP = 3.6f;
 // How far a piece turns as it falls (degrees, less than a half turn).
 constexpr float SHARD_SPIN = 110.0f;
-// The developer picker's entries: one bound method per screen index.
-constexpr int DEV_MENU__ENTRIES = 5;
+// The developer picker: an entry for each screen, top to bottom from just
+// under its title, closer together when many screens would not fit.
+const std::string TEMPLATE__DEV_MENU_ENTRY = "DevMenuEntry";
+constexpr float DEV_MENU__TOP = 190;
+constexpr float DEV_MENU__SPACING = 120;
+constexpr float DEV_MENU__HEIGHT = 650;
 
 const eng::Color OPAQUE_BLACK{0, 0, 0, 1};
 const eng::Color WHITE_CLEAR{1, 1, 1, 0};
@@ -74,7 +80,6 @@ std::string ScreenPositionText(eng::Vec2 p) {
 
 AssetNeeds MainScreenScript::Needs() {
     AssetNeeds needs;
-    needs.owner = "MainScreenScene";
     needs.sequences = {{"BreakingGAF", SEQUENCE__IDLE}, {"BreakingGAF", SEQUENCE__PLAY}, {"BreakingGAF", SEQUENCE__LOGO}};
     needs.terms = {TERM__PLAY, TERM__CONTINUE, TERM__INTRO_1, TERM__INTRO_2, TERM__INTRO_3};
     needs.sounds = {AudioManager::Sound_splash_break_sound, AudioManager::Sound_splash_intro,
@@ -106,12 +111,6 @@ void MainScreenScript::Bind(eng::Fields& f) {
     f.Method("OnUIShowDevMode", [this] { OnUIShowDevMode(); });
     f.Method("OnUIResetProgress", [this] { OnUIResetProgress(); });
     f.Method("OnUIIntroSkip", [this] { OnUIIntroSkip(); });
-    // Scene buttons take no argument: each picker entry names its screen in
-    // the method, "OnUIDevMenuPageSelected(3)".
-    for (int page = 0; page < DEV_MENU__ENTRIES; ++page) {
-        std::string name = "OnUIDevMenuPageSelected(" + std::to_string(page) + ")";
-        f.Method(name.c_str(), [this, page] { OnUIDevMenuPageSelected(page); });
-    }
 }
 
 eng::Button* MainScreenScript::ResetProgressButton() const {
@@ -123,7 +122,24 @@ eng::TextLabel* MainScreenScript::SkipText() const {
     return mIntroSkipButton->GetComponentInChildren<eng::TextLabel>(true);
 }
 
+void MainScreenScript::BuildDevMenu() {
+    std::span<const ScreenRow> screens = GameScreens();
+    float spacing = std::min(DEV_MENU__SPACING, DEV_MENU__HEIGHT / float(std::max<size_t>(screens.size(), 1)));
+    for (const ScreenRow& row : screens) {
+        eng::SceneObject* entry = eng::World::Current().Instantiate(TEMPLATE__DEV_MENU_ENTRY, mDevMenuCanvas);
+        if (!entry) return;
+        entry->SetName("DevPage" + std::to_string(row.screen));
+        eng::RectTransform::Ensure(*entry).SetAnchoredPosition({0, DEV_MENU__TOP - spacing * float(row.screen)});
+        if (auto* label = entry->GetComponentInChildren<eng::TextLabel>(true)) label->SetTerm(row.menuTerm);
+        if (auto* button = entry->GetComponent<eng::Button>()) {
+            button->mOnClick = [this, screen = row.screen] { OnUIDevMenuPageSelected(screen); };
+            button->mOnClickName = "OnUIDevMenuPageSelected";
+        }
+    }
+}
+
 void MainScreenScript::OnCreate() {
+    BuildDevMenu();
     mDevMenuCanvas->SetActive(false);
     mChapterTitle->SetActive(false);
     mTitle1SceneAlpha = mTitle1Text->GetColor().a;
@@ -140,7 +156,6 @@ void MainScreenScript::OnCreate() {
     mResetProgressButtonImage->SetColor(WHITE_CLEAR);
     mResetProgressButtonText->SetColor(BLACK_CLEAR);
 
-    mPageIndex = SCREEN_INDEX;
 
     mGoodUiClickImage->SetEnabled(false);
     mIntroSkipButton->SetActive(false);
@@ -334,7 +349,7 @@ void MainScreenScript::OnTitleFadeComplete() {
     SendScreenFinishedEvent(false, page, false, true);
     // The flow manager keeps this screen running when the saved page cannot
     // be shown, and has logged why.
-    if (ScreensManager::Instance()->currentScreen == SCREEN_INDEX) OnSavedPageRefused();
+    if (ScreensManager::Instance()->currentScreen == mPageIndex) OnSavedPageRefused();
 }
 
 // The saved page's scene was there but did not load: as if it had been refused at once.

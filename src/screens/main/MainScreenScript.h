@@ -75,6 +75,8 @@ public:
     void ShowGoodClickUI(eng::Vec2 location);
     void OnUIShowDevMode();
     void OnUIDevMenuPageSelected(int pageIndex);
+    // The picker's entries, one for each row of the screen table.
+    void BuildDevMenu();
     void OnUIResetProgress();
     void OnUIIntroSkip();
     eng::Routine ShowIntroCo();

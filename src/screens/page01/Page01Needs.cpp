@@ -34,7 +34,6 @@ bool Touches(const std::string& walk, char place) { return walk.front() == place
 
 AssetNeeds Page01Script::Needs() {
     AssetNeeds needs;
-    needs.owner = "Page1Scene";
     auto add = [&needs](const char* clip, std::initializer_list<std::string> sequences) {
         for (auto& s : sequences) needs.sequences.push_back({clip, s});
     };

@@ -67,7 +67,6 @@ void Page01Script::Bind(eng::Fields& f) {
 }
 
 void Page01Script::OnCreate() {
-    mPageIndex = 1;
     InitBaseScript();
 
     SubscribeClipStopped(mPanel1AndrianGAF, &Page01Script::OnPanel1AdrianClipStopped);

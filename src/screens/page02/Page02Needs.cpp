@@ -15,7 +15,6 @@ using I = Page02Script::AdrianStateEnum;
 
 AssetNeeds Page02Script::Needs() {
     AssetNeeds needs;
-    needs.owner = "Page2Scene";
     std::set<std::pair<std::string, std::string>> seen;
     auto add = [&](const char* clip, const std::string& sequence) {
         if (seen.insert({clip, sequence}).second) needs.sequences.push_back({clip, sequence});

@@ -53,7 +53,6 @@ void Page02Script::Bind(eng::Fields& f) {
 }
 
 void Page02Script::OnCreate() {
-    mPageIndex = 2;
     InitBaseScript();
 
     SubscribeClipStarted(mPanel4GAF, &Page02Script::OnPanel4ClipStarted);

@@ -6,7 +6,6 @@
 
 AssetNeeds Page03Script::Needs() {
     AssetNeeds needs;
-    needs.owner = "Page3Scene";
     auto add = [&needs](const char* clip, std::initializer_list<std::string> sequences) {
         for (auto& s : sequences) needs.sequences.push_back({clip, s});
     };

@@ -48,7 +48,6 @@ void Page03Script::Bind(eng::Fields& f) {
 }
 
 void Page03Script::OnCreate() {
-    mPageIndex = 3;
     InitBaseScript();
 
     SubscribeClipStopped(mPanel4AdrianGAF, &Page03Script::OnAdrianClipStopped);

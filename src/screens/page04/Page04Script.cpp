@@ -16,13 +16,11 @@ const std::string SEQUENCE__PLAY = "Play";
 const std::string SEQUENCE__TEXT = "Text";
 const std::string SEQUENCE__IDLE = "Idle";
 
-constexpr int SCREEN_INDEX = 4;
 constexpr int MAIN_SCREEN_INDEX = 0;
 } // namespace
 
 AssetNeeds Page04Script::Needs() {
     AssetNeeds needs;
-    needs.owner = "Page4Scene";
     needs.sequences = {{"MainGAF", SEQUENCE__PLAY}, {"MainGAF", SEQUENCE__TEXT}, {"MainGAF", SEQUENCE__IDLE}};
     return needs;
 }
@@ -36,7 +34,6 @@ void Page04Script::Bind(eng::Fields& f) {
 }
 
 void Page04Script::OnCreate() {
-    mPageIndex = SCREEN_INDEX;
     InitBaseScript();
     SubscribeClipStopped(mMainGAF, &Page04Script::OnMainStoppedPlaying);
     mAdrianAlreadyMissedTrainOnce = false;
