@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The random player: plays the game headless with seeded random input and checks each run.
 
-Each run starts one scene on a fresh data folder, follows that screen's walkthrough
-(tests/walkthrough) for a random number of steps so that deep states are reached, then
+Each run starts one scene of the game's screens (`adrian --list-screens`) on a fresh data
+folder, follows one of the walkthroughs that play that scene from its start (tests/walkthrough,
+those whose opening comment says "starts on SCENE" with no saved point) for a random number of
+steps so that deep states are reached, then
 plays at random: taps on the hot spots that take taps at that moment (`tap-hotspot`, the
 F1 overlay's list), taps anywhere, bursts of taps, waits from one frame to seconds, drags,
 shakes, back, pause and resume, restarts. A run passes when
@@ -45,23 +47,40 @@ FRAME = 1.0 / 60.0
 REFERENCE = (1920.0, 1080.0)
 SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:")
 
-# Each scene with the walkthroughs that play it from its start, in turn.
-SCENES = {
-    "MainScreenScene": ["MainScreen.txt"],
-    "Page1Scene": ["Page1.txt"],
-    "Page2Scene": ["Page2.txt"],
-    "Page3Scene": ["Page3ToTheMachine.txt"],
-    "Page4Scene": ["Page4.txt"],
-}
+WALKTHROUGHS = ROOT / "tests" / "walkthrough"
 
 
-def walkthrough(scene):
+def game_scenes(adrian):
+    """The scene of each of the game's screens, in screen order, as the game lists them."""
+    listed = subprocess.run([adrian, "--list-screens"], capture_output=True, text=True, check=True, timeout=60)
+    return [json.loads(line)["scene"] for line in listed.stdout.splitlines() if line.strip()]
+
+
+def walkthroughs_from_start(scene):
+    """The walkthroughs that play `scene` from its start on a fresh install, by file name."""
+    found = []
+    for path in sorted(WALKTHROUGHS.glob("*.txt")):
+        opening = []
+        for line in path.read_text().splitlines():
+            if not line.startswith("#"):
+                break
+            opening.append(line.lstrip("#").strip())
+        words = " ".join(opening)
+        if re.search(r"\bstarts on %s\b" % re.escape(scene), words) and "saved as" not in words:
+            found.append(path)
+    return found
+
+
+def walkthrough(scene, rng):
+    """The steps of one of the scene's walkthroughs, picked by the run's seed; none when it has none."""
+    paths = walkthroughs_from_start(scene)
+    if not paths:
+        return []
     lines = []
-    for name in SCENES[scene]:
-        for line in (ROOT / "tests" / "walkthrough" / name).read_text().splitlines():
-            line = line.split("#", 1)[0].strip()
-            if line:
-                lines.append(line)
+    for line in rng.choice(paths).read_text().splitlines():
+        line = line.split("#", 1)[0].strip()
+        if line:
+            lines.append(line)
     return lines
 
 
@@ -104,12 +123,12 @@ def random_commands(rng, count):
     return out
 
 
-def make_script(seed, commands, scene=None, walk=True):
+def make_script(seed, commands, scenes, scene=None, walk=True):
     """A run's scene and script. The scene goes by the seed unless one is given; without the walk
     the seed's random input starts at the scene's start instead of after its walkthrough steps."""
     rng = random.Random(seed)
-    scene = scene or sorted(SCENES)[seed % len(SCENES)]
-    guide = walkthrough(scene)
+    scene = scene or sorted(scenes)[seed % len(scenes)]
+    guide = walkthrough(scene, rng)
     steps = guide[: rng.randint(0, len(guide))] if walk else []
     script = ["# seed %d, %s: %d walkthrough steps, then random" % (seed, scene, len(steps))] + steps
     script += random_commands(rng, rng.randint(commands // 4, commands))
@@ -216,9 +235,9 @@ def check_run(adrian, folder, status, output, save_show):
     return faults, game_time
 
 
-def play(args, assets, seed):
+def play(args, assets, scenes, seed):
     adrian, keep = args.adrian, args.keep
-    scene, script = make_script(seed, args.commands, args.scene, args.walkthrough)
+    scene, script = make_script(seed, args.commands, scenes, args.scene, args.walkthrough)
     folder = Path(tempfile.mkdtemp(prefix="adrian-randomplay-"))
     try:
         (folder / "script.txt").write_text("\n".join(script) + "\n")
@@ -251,13 +270,16 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("--seed", type=int, default=1, help="seed of the first run; each run takes the next")
     parser.add_argument("--commands", type=int, default=240, help="most random commands a run plays")
-    parser.add_argument("--scene", choices=sorted(SCENES), help="every run plays this scene")
+    parser.add_argument("--scene", help="every run plays this scene (one of the game's screens)")
     parser.add_argument("--no-walkthrough", dest="walkthrough", action="store_false",
                         help="random input from the scene's start, none of its walkthrough first")
     parser.add_argument("--keep", default=str(Path(tempfile.gettempdir()) / "adrian-randomplay-faults"))
     args = parser.parse_args()
     if (args.runs is None) == (args.minutes is None):
         parser.error("give --runs or --minutes")
+    scenes = game_scenes(args.adrian)
+    if args.scene is not None and args.scene not in scenes:
+        parser.error("--scene %s is not one of the game's: %s" % (args.scene, ", ".join(scenes)))
     assets = Path(args.assets).resolve()
     deadline = time.monotonic() + args.minutes * 60 if args.minutes else None
     totals = {"runs": 0, "commands": 0, "time": 0.0, "faults": 0}
@@ -270,7 +292,7 @@ def main():
                 seed = next(seeds, None)
             if seed is None:
                 return
-            seed, scene, count, game_time, faults = play(args, assets, seed)
+            seed, scene, count, game_time, faults = play(args, assets, scenes, seed)
             with lock:
                 totals["runs"] += 1
                 totals["commands"] += count
