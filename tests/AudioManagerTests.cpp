@@ -21,6 +21,10 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "presentation/AudioManager.h"
+#include "screens/main/MainScreenSounds.h"
+#include "screens/page01/Page01Sounds.h"
+#include "screens/page02/Page02Sounds.h"
+#include "screens/page03/Page03Sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -177,33 +181,33 @@ struct SoundName {
     const char* constant;
     const std::string& value;
 };
-#define SOUND(c) {#c, AudioManager::c}
+#define SOUND(group, c) {#c, group::c}
 const SoundName SOUND_NAMES[] = {
-    SOUND(Sound_general_AdrianWalkCycleFast), SOUND(Sound_general_AdrianWalkCycleSlow),
-    SOUND(Sound_general_ButtonClick), SOUND(Sound_general_BadUIClick),
-    SOUND(Sound_splash_break_sound), SOUND(Sound_splash_intro), SOUND(Sound_splash_Thunder),
-    SOUND(Music_page01_background_music2), SOUND(Music_page01_background_music3),
-    SOUND(Sound_page01_C_Put_Ball), SOUND(Sound_page01_C_Take_Ball), SOUND(Sound_page01_Cat_Down),
-    SOUND(Sound_page01_Cat_Jump), SOUND(Sound_page01_Cat_Jumps_Air), SOUND(Sound_page01_D_Drink_Coffee),
-    SOUND(Sound_page01_D_Fall), SOUND(Sound_page01_D_Pull_Drawer), SOUND(Sound_page01_D_Push_Botton),
-    SOUND(Sound_page01_D_Push_Botton_Cup), SOUND(Sound_page01_D_Take_Cup), SOUND(Sound_page01_D_Take_Spoon),
-    SOUND(Sound_page01_E_Out), SOUND(Sound_page01_G_Wake_Hand_In), SOUND(Sound_page01_G_Wake_Sit_Down),
-    SOUND(Sound_page01_G_Wake_Take_Key), SOUND(Sound_page01_C_Ball_Shake), SOUND(Sound_page01_C_Ball_Shake_Fast),
-    SOUND(Sound_page01_C_Turn_Ball), SOUND(Sound_page01_G__Wake_Shirt_01), SOUND(Sound_page01_G__Wake_Shirt_02),
-    SOUND(Sound_page02_Adrian_Put_Wheel), SOUND(Sound_page02_B_Broom_Drop_Screwdriver),
-    SOUND(Sound_page02_B_Broom_Open), SOUND(Sound_page02_B_Broom_Up), SOUND(Sound_page02_B_Idle),
-    SOUND(Sound_page02_D_Take_Broom), SOUND(Sound_page02_D_Take_Wheel), SOUND(Sound_page02_Door_Close),
-    SOUND(Sound_page02_Door_Open), SOUND(Sound_page02_E_Screwdriver_Open), SOUND(Sound_page02_E_Try_Open),
-    SOUND(Sound_page02_Hose_01_Grab), SOUND(Sound_page02_Hose_02_Grab), SOUND(Sound_page02_Hose_03_Grab),
-    SOUND(Sound_page02_Turn_01), SOUND(Sound_page02_Turn_Back_01), SOUND(Sound_page02_Bla_Bla),
-    SOUND(Sound_page03_B_Take_Bannana), SOUND(Sound_page03_B_Take_Paper), SOUND(Sound_page03_B_Take_Paper_Long),
-    SOUND(Sound_page03_Bad_Beep), SOUND(Sound_page03_Bear_Drop), SOUND(Sound_page03_Bear_Mad),
-    SOUND(Sound_page03_Bear_Noise), SOUND(Sound_page03_Beep_Eye), SOUND(Sound_page03_Beep_Mouth),
-    SOUND(Sound_page03_Beep_Thumb), SOUND(Sound_page03_D_Down_Push_Button), SOUND(Sound_page03_D_Down_Ticket),
-    SOUND(Sound_page03_D_Up_Eye), SOUND(Sound_page03_D_Up_Mouth), SOUND(Sound_page03_D_Up_Thumb),
-    SOUND(Sound_page03_E_Kick), SOUND(Sound_page03_E_Kick_03), SOUND(Sound_page03_Good_Beep),
-    SOUND(Sound_page03_Gorilla_Back), SOUND(Sound_page03_Gorilla_Eat_Loop), SOUND(Sound_page03_Gorilla_Mad),
-    SOUND(Sound_page03_Pig_Mad), SOUND(Sound_page03_Tram_In_Out), SOUND(Sound_page03_Blink02),
+    SOUND(AudioManager, Sound_general_AdrianWalkCycleFast), SOUND(AudioManager, Sound_general_AdrianWalkCycleSlow),
+    SOUND(AudioManager, Sound_general_ButtonClick), SOUND(AudioManager, Sound_general_BadUIClick),
+    SOUND(MainScreenSounds, Sound_splash_break_sound), SOUND(MainScreenSounds, Sound_splash_intro), SOUND(MainScreenSounds, Sound_splash_Thunder),
+    SOUND(Page01Sounds, Music_page01_background_music2), SOUND(Page01Sounds, Music_page01_background_music3),
+    SOUND(Page01Sounds, Sound_page01_C_Put_Ball), SOUND(Page01Sounds, Sound_page01_C_Take_Ball), SOUND(Page01Sounds, Sound_page01_Cat_Down),
+    SOUND(Page01Sounds, Sound_page01_Cat_Jump), SOUND(Page01Sounds, Sound_page01_Cat_Jumps_Air), SOUND(Page01Sounds, Sound_page01_D_Drink_Coffee),
+    SOUND(Page01Sounds, Sound_page01_D_Fall), SOUND(Page01Sounds, Sound_page01_D_Pull_Drawer), SOUND(Page01Sounds, Sound_page01_D_Push_Botton),
+    SOUND(Page01Sounds, Sound_page01_D_Push_Botton_Cup), SOUND(Page01Sounds, Sound_page01_D_Take_Cup), SOUND(Page01Sounds, Sound_page01_D_Take_Spoon),
+    SOUND(Page01Sounds, Sound_page01_E_Out), SOUND(Page01Sounds, Sound_page01_G_Wake_Hand_In), SOUND(Page01Sounds, Sound_page01_G_Wake_Sit_Down),
+    SOUND(Page01Sounds, Sound_page01_G_Wake_Take_Key), SOUND(Page01Sounds, Sound_page01_C_Ball_Shake), SOUND(Page01Sounds, Sound_page01_C_Ball_Shake_Fast),
+    SOUND(Page01Sounds, Sound_page01_C_Turn_Ball), SOUND(Page01Sounds, Sound_page01_G__Wake_Shirt_01), SOUND(Page01Sounds, Sound_page01_G__Wake_Shirt_02),
+    SOUND(Page02Sounds, Sound_page02_Adrian_Put_Wheel), SOUND(Page02Sounds, Sound_page02_B_Broom_Drop_Screwdriver),
+    SOUND(Page02Sounds, Sound_page02_B_Broom_Open), SOUND(Page02Sounds, Sound_page02_B_Broom_Up), SOUND(Page02Sounds, Sound_page02_B_Idle),
+    SOUND(Page02Sounds, Sound_page02_D_Take_Broom), SOUND(Page02Sounds, Sound_page02_D_Take_Wheel), SOUND(Page02Sounds, Sound_page02_Door_Close),
+    SOUND(Page02Sounds, Sound_page02_Door_Open), SOUND(Page02Sounds, Sound_page02_E_Screwdriver_Open), SOUND(Page02Sounds, Sound_page02_E_Try_Open),
+    SOUND(Page02Sounds, Sound_page02_Hose_01_Grab), SOUND(Page02Sounds, Sound_page02_Hose_02_Grab), SOUND(Page02Sounds, Sound_page02_Hose_03_Grab),
+    SOUND(Page02Sounds, Sound_page02_Turn_01), SOUND(Page02Sounds, Sound_page02_Turn_Back_01), SOUND(Page02Sounds, Sound_page02_Bla_Bla),
+    SOUND(Page03Sounds, Sound_page03_B_Take_Bannana), SOUND(Page03Sounds, Sound_page03_B_Take_Paper), SOUND(Page03Sounds, Sound_page03_B_Take_Paper_Long),
+    SOUND(Page03Sounds, Sound_page03_Bad_Beep), SOUND(Page03Sounds, Sound_page03_Bear_Drop), SOUND(Page03Sounds, Sound_page03_Bear_Mad),
+    SOUND(Page03Sounds, Sound_page03_Bear_Noise), SOUND(Page03Sounds, Sound_page03_Beep_Eye), SOUND(Page03Sounds, Sound_page03_Beep_Mouth),
+    SOUND(Page03Sounds, Sound_page03_Beep_Thumb), SOUND(Page03Sounds, Sound_page03_D_Down_Push_Button), SOUND(Page03Sounds, Sound_page03_D_Down_Ticket),
+    SOUND(Page03Sounds, Sound_page03_D_Up_Eye), SOUND(Page03Sounds, Sound_page03_D_Up_Mouth), SOUND(Page03Sounds, Sound_page03_D_Up_Thumb),
+    SOUND(Page03Sounds, Sound_page03_E_Kick), SOUND(Page03Sounds, Sound_page03_E_Kick_03), SOUND(Page03Sounds, Sound_page03_Good_Beep),
+    SOUND(Page03Sounds, Sound_page03_Gorilla_Back), SOUND(Page03Sounds, Sound_page03_Gorilla_Eat_Loop), SOUND(Page03Sounds, Sound_page03_Gorilla_Mad),
+    SOUND(Page03Sounds, Sound_page03_Pig_Mad), SOUND(Page03Sounds, Sound_page03_Tram_In_Out), SOUND(Page03Sounds, Sound_page03_Blink02),
 };
 #undef SOUND
 
@@ -594,7 +598,7 @@ TEST_F(AudioManagerTest, SwitchingTheMusicContinuesAtTheSamePosition) {
     EXPECT_TRUE(Channel(MUSIC).Loop());
     Run(1.5f);
     ASSERT_NEAR(Channel(MUSIC).Time(), 1.5f, 1e-3);
-    audio->SwitchBackgroundMusic(AudioManager::Music_page01_background_music2);
+    audio->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music2);
     EXPECT_EQ(Channel(MUSIC).Clip()->name, "background_music2");
     EXPECT_TRUE(audio->IsBackgroundMusicPlaying());
     EXPECT_NEAR(Channel(MUSIC).Time(), 1.5f, 1e-3);

@@ -15,6 +15,7 @@
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
+#include "screens/main/MainScreenSounds.h"
 
 using eng::Tween;
 using eng::TweenSequence;
@@ -82,8 +83,8 @@ AssetNeeds MainScreenScript::Needs() {
     AssetNeeds needs;
     needs.sequences = {{"BreakingGAF", SEQUENCE__IDLE}, {"BreakingGAF", SEQUENCE__PLAY}, {"BreakingGAF", SEQUENCE__LOGO}};
     needs.terms = {TERM__PLAY, TERM__CONTINUE, TERM__INTRO_1, TERM__INTRO_2, TERM__INTRO_3};
-    needs.sounds = {AudioManager::Sound_splash_break_sound, AudioManager::Sound_splash_intro,
-                    AudioManager::Sound_splash_Thunder};
+    needs.sounds = {MainScreenSounds::Sound_splash_break_sound, MainScreenSounds::Sound_splash_intro,
+                    MainScreenSounds::Sound_splash_Thunder};
     return needs;
 }
 
@@ -243,7 +244,7 @@ bool MainScreenScript::EnterState(SCREEN_STATE newState) {
         mGoGameButton->mInteractable = false;
         mBreakingGAF->SetFrameRate(BREAK_FPS);
         ActivateAnimation(mBreakingGAF, SEQUENCE__PLAY, WrapMode::Once, true);
-        AudioManager::Instance()->PlaySound2(AudioManager::Sound_splash_break_sound, false, 0.0f, 0.3f, 1.0f);
+        AudioManager::Instance()->PlaySound2(MainScreenSounds::Sound_splash_break_sound, false, 0.0f, 0.3f, 1.0f);
         break;
 
     case State::RemoveLogo:
@@ -405,7 +406,7 @@ eng::Routine MainScreenScript::ShowIntroCo() {
     AudioManager* audio = AudioManager::Instance();
 
     // 0 s: the night over the city, flashing in from white; the layers drift for 15 s.
-    audio->PlaySound2(AudioManager::Sound_splash_intro, false, 0.0f, 1.0f, 1.0f);
+    audio->PlaySound2(MainScreenSounds::Sound_splash_intro, false, 0.0f, 1.0f, 1.0f);
     mIntroductionLightning->SetColor({1, 1, 1, 1});
     if (eng::UiImage* image = SkipImage()) image->SetColor(WHITE_CLEAR);
     if (eng::TextLabel* caption = SkipText()) caption->SetColor(BLACK_CLEAR);
@@ -426,7 +427,7 @@ eng::Routine MainScreenScript::ShowIntroCo() {
     co_await eng::Wait(1.0f);
 
     // 2 s: thunder, and the lightning flashes twice.
-    audio->PlaySound(AudioManager::Sound_splash_Thunder);
+    audio->PlaySound(MainScreenSounds::Sound_splash_Thunder);
     mIntroductionLightning->SetColor(WHITE_CLEAR);
     Tween::Alpha(*mIntroductionLightning, 1.0f, 0.1f);
     co_await eng::Wait(0.1f);

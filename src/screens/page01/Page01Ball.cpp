@@ -12,6 +12,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/MobileUtils.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page01/Page01Sounds.h"
 
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -67,8 +68,8 @@ void Page01Script::OnBallShakeEnded(const std::string& sequence) {
     }
     ActivateAnimation(mPanel1AndrianGAF, sequence, WrapMode::Once);
     ActivateAnimation(mPanel2AndrianGAF, sequence, WrapMode::Once);
-    PlayPageSound(sequence == "C_Ball_Shake" ? AudioManager::Sound_page01_C_Ball_Shake
-                                             : AudioManager::Sound_page01_C_Ball_Shake_Fast);
+    PlayPageSound(sequence == "C_Ball_Shake" ? Page01Sounds::Sound_page01_C_Ball_Shake
+                                             : Page01Sounds::Sound_page01_C_Ball_Shake_Fast);
 }
 
 // The first two device shakes are regular however violent; from the third a

@@ -6,6 +6,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page01/Page01Sounds.h"
 
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -190,6 +191,6 @@ eng::Routine Page01Script::PlayCatJumpSounds(std::string animation) {
     if (!row) co_return;
     for (int i = 0; i < row->count; ++i) {
         co_await eng::Wait(row->waits[i]);
-        PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
+        PlayPageSound(Page01Sounds::Sound_page01_Cat_Jumps_Air);
     }
 }

@@ -4,6 +4,7 @@
 // purpose (the clip then keeps its picture), so it is not listed for it.
 #include "presentation/AudioManager.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page01/Page01Sounds.h"
 
 namespace {
 
@@ -105,12 +106,12 @@ AssetNeeds Page01Script::Needs() {
     };
     needs.sounds = {
         AudioManager::Sound_general_AdrianWalkCycleFast, AudioManager::Sound_general_AdrianWalkCycleSlow,
-        AudioManager::Music_page01_background_music2,    AudioManager::Music_page01_background_music3,
-        AudioManager::Sound_page01_Cat_Jumps_Air,        AudioManager::Sound_page01_D_Fall,
-        AudioManager::Sound_page01_C_Take_Ball,          AudioManager::Sound_page01_C_Ball_Shake,
-        AudioManager::Sound_page01_C_Ball_Shake_Fast,    AudioManager::Sound_page01_C_Turn_Ball,
-        AudioManager::Sound_page01_C_Put_Ball,           AudioManager::Sound_page01_G_Wake_Sit_Down,
-        AudioManager::Sound_page01_E_Out,
+        Page01Sounds::Music_page01_background_music2,    Page01Sounds::Music_page01_background_music3,
+        Page01Sounds::Sound_page01_Cat_Jumps_Air,        Page01Sounds::Sound_page01_D_Fall,
+        Page01Sounds::Sound_page01_C_Take_Ball,          Page01Sounds::Sound_page01_C_Ball_Shake,
+        Page01Sounds::Sound_page01_C_Ball_Shake_Fast,    Page01Sounds::Sound_page01_C_Turn_Ball,
+        Page01Sounds::Sound_page01_C_Put_Ball,           Page01Sounds::Sound_page01_G_Wake_Sit_Down,
+        Page01Sounds::Sound_page01_E_Out,
     };
     for (const CoffeeStep& step : CoffeeSteps()) needs.sounds.push_back(*step.sound);
     for (const BasketStep& step : BasketSteps()) needs.sounds.push_back(*step.sound);

@@ -8,6 +8,7 @@
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
+#include "screens/page01/Page01Sounds.h"
 
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -157,7 +158,7 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
     case S::CatUp:
         ShowONGoingAnimation();
         ActivateAnimation(mPanel1CatGAF, std::string(1, Letter(mCatPosition)) + "_Up", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_Cat_Jumps_Air);
+        PlayPageSound(Page01Sounds::Sound_page01_Cat_Jumps_Air);
         mCatState = CatStateEnum::Standing;
         break;
     case S::CatUpIdle:
@@ -175,12 +176,12 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
         // Panel 2 shows the ball falling; panel 1 has it again on the floor.
         Show(mPanel1ShelfBall, false);
         ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_D_Fall);
+        PlayPageSound(Page01Sounds::Sound_page01_D_Fall);
         CancelSpeechOf(mSpeechBox2Manager);
         CancelSpeechOf(mSpeechBox1Manager);
         Say(mMainSpeechBoxManager,
             {{"page_01_D_01", 1.5f, 5, true, true}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
-        AudioManager::Instance()->SwitchBackgroundMusic(AudioManager::Music_page01_background_music2);
+        AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music2);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__CAT_OUT_OF_WINDOW);
         break;
 
@@ -233,23 +234,23 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
     case S::PickBall:
         ShowONGoingAnimation();
         PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Take_Ball", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_C_Take_Ball);
+        PlayPageSound(Page01Sounds::Sound_page01_C_Take_Ball);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__TOOK_BALL);
         break;
     case S::HoldBall_Idle:
         EnterHoldBallIdle();
         break;
     case S::ShakeBallReglar:
-        EnterShakeBall(BallStateEnum::ShakedRegular, "C_Ball_Shake", AudioManager::Sound_page01_C_Ball_Shake);
+        EnterShakeBall(BallStateEnum::ShakedRegular, "C_Ball_Shake", Page01Sounds::Sound_page01_C_Ball_Shake);
         break;
     case S::ShakeBallFast:
-        EnterShakeBall(BallStateEnum::ShakedFast, "C_Ball_Shake_Fast", AudioManager::Sound_page01_C_Ball_Shake_Fast);
+        EnterShakeBall(BallStateEnum::ShakedFast, "C_Ball_Shake_Fast", Page01Sounds::Sound_page01_C_Ball_Shake_Fast);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__SHAKE_FAST);
         break;
     case S::TurnBallToSeeResult:
         ShowONGoingAnimation();
         PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Turn_Ball", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_C_Turn_Ball);
+        PlayPageSound(Page01Sounds::Sound_page01_C_Turn_Ball);
         break;
     case S::ShowBallResults:
         EnterShowBallResults();
@@ -262,7 +263,7 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
     case S::PutBallOnTable:
         ShowONGoingAnimation();
         PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Put_Ball", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_C_Put_Ball);
+        PlayPageSound(Page01Sounds::Sound_page01_C_Put_Ball);
         break;
 
     // The coffee machine.
@@ -281,7 +282,7 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
         break;
     case S::CoffeeDrink:
         PlayCoffeeStep(newState);
-        AudioManager::Instance()->SwitchBackgroundMusic(AudioManager::Music_page01_background_music3);
+        AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music3);
         Say(mMainSpeechBoxManager, {{"page_01_I_05", 7, 5}});
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__DRANK_COFFEE);
         break;
@@ -290,7 +291,7 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
     case S::BasketSitDown:
         ShowONGoingAnimation();
         PlayOnClips({mPanel1AndrianGAF, mPanel3AndrianGAF}, "G_Wake_Sit_Down", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_G_Wake_Sit_Down);
+        PlayPageSound(Page01Sounds::Sound_page01_G_Wake_Sit_Down);
         break;
     case S::AdrianBasketIdle:
         EnterAdrianBasketIdle();
@@ -306,7 +307,7 @@ bool Page01Script::EnterState(SCREEN_STATE newState) {
             return Redirect(newState, S::AdrianIdle);
         }
         PlayOnClips({mPanel1AndrianGAF, mPanel6GAF}, "E_Out", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page01_E_Out);
+        PlayPageSound(Page01Sounds::Sound_page01_E_Out);
         Say(mMainSpeechBoxManager, {{"page_01_M_01", 0, 5}});
         mPanel2AndrianGAF->SetDrawOrder(25);
         ApplyDrawOrder(mPanel2AndrianGAF);

@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page01/Page01Sounds.h"
 
 using P1 = Page01Script;
 using S = Page01Script::SCREEN_STATE;
@@ -169,23 +170,23 @@ void Page01Script::OnPanel4AdrianClipStopped(eng::MovieClip& clip) {
 
 std::span<const P1::CoffeeStep> P1::CoffeeSteps() {
     static const CoffeeStep ROWS[] = {
-        {S::CoffeeTakeCup, std::nullopt, "D_Take_Cup", &AudioManager::Sound_page01_D_Take_Cup},
-        {S::CoffeePressButton, CoffeeStateEnum::CupInSink, "D_Push_Botton", &AudioManager::Sound_page01_D_Push_Botton},
+        {S::CoffeeTakeCup, std::nullopt, "D_Take_Cup", &Page01Sounds::Sound_page01_D_Take_Cup},
+        {S::CoffeePressButton, CoffeeStateEnum::CupInSink, "D_Push_Botton", &Page01Sounds::Sound_page01_D_Push_Botton},
         {S::CoffeePressButton, CoffeeStateEnum::CupOnTable, "D_Push_Botton_Cup",
-         &AudioManager::Sound_page01_D_Push_Botton_Cup},
-        {S::CoffeeDrawer, std::nullopt, "D_Pull_Drawer", &AudioManager::Sound_page01_D_Pull_Drawer},
-        {S::CoffeeTakeSpon, std::nullopt, "D_Take_Spoon", &AudioManager::Sound_page01_D_Take_Spoon},
-        {S::CoffeeDrink, std::nullopt, "D_Drink_Coffee", &AudioManager::Sound_page01_D_Drink_Coffee},
+         &Page01Sounds::Sound_page01_D_Push_Botton_Cup},
+        {S::CoffeeDrawer, std::nullopt, "D_Pull_Drawer", &Page01Sounds::Sound_page01_D_Pull_Drawer},
+        {S::CoffeeTakeSpon, std::nullopt, "D_Take_Spoon", &Page01Sounds::Sound_page01_D_Take_Spoon},
+        {S::CoffeeDrink, std::nullopt, "D_Drink_Coffee", &Page01Sounds::Sound_page01_D_Drink_Coffee},
     };
     return ROWS;
 }
 
 std::span<const P1::BasketStep> P1::BasketSteps() {
     static const BasketStep ROWS[] = {
-        {BasketStateEnum::Full, "Dark_Half", &AudioManager::Sound_page01_G__Wake_Shirt_01, "G__Wake_Shirt_01", 0},
-        {BasketStateEnum::OnItemIn, "White", &AudioManager::Sound_page01_G__Wake_Shirt_02, "G_Wake_Shirt_02", 0},
-        {BasketStateEnum::NoItemsIn, "Hand_In", &AudioManager::Sound_page01_G_Wake_Hand_In, "G_Wake_Hand_In", 0},
-        {BasketStateEnum::HandIn, "Hand_Out", &AudioManager::Sound_page01_G_Wake_Take_Key, "G_Wake_Take_Key",
+        {BasketStateEnum::Full, "Dark_Half", &Page01Sounds::Sound_page01_G__Wake_Shirt_01, "G__Wake_Shirt_01", 0},
+        {BasketStateEnum::OnItemIn, "White", &Page01Sounds::Sound_page01_G__Wake_Shirt_02, "G_Wake_Shirt_02", 0},
+        {BasketStateEnum::NoItemsIn, "Hand_In", &Page01Sounds::Sound_page01_G_Wake_Hand_In, "G_Wake_Hand_In", 0},
+        {BasketStateEnum::HandIn, "Hand_Out", &Page01Sounds::Sound_page01_G_Wake_Take_Key, "G_Wake_Take_Key",
          AnalyticsUtils::FLOW__PAGE1__TOOK_KEY},
     };
     return ROWS;

@@ -8,6 +8,7 @@
 
 #include "presentation/AudioManager.h"
 #include "screens/page02/Page02Script.h"
+#include "screens/page02/Page02Sounds.h"
 
 using P2 = Page02Script;
 using P = Page02Script::AdrianPositionEnum;
@@ -109,10 +110,10 @@ AssetNeeds Page02Script::Needs() {
     for (const HoseRow& hose : Hoses()) needs.terms.push_back(hose.line);
 
     needs.sounds = {
-        AudioManager::Sound_general_AdrianWalkCycleFast, AudioManager::Sound_page02_Adrian_Put_Wheel,
-        AudioManager::Sound_page02_B_Idle,               AudioManager::Sound_page02_Door_Close,
-        AudioManager::Sound_page02_Door_Open,            AudioManager::Sound_page02_Bla_Bla,
-        AudioManager::Sound_page02_Turn_01,              AudioManager::Sound_page02_Turn_Back_01,
+        AudioManager::Sound_general_AdrianWalkCycleFast, Page02Sounds::Sound_page02_Adrian_Put_Wheel,
+        Page02Sounds::Sound_page02_B_Idle,               Page02Sounds::Sound_page02_Door_Close,
+        Page02Sounds::Sound_page02_Door_Open,            Page02Sounds::Sound_page02_Bla_Bla,
+        Page02Sounds::Sound_page02_Turn_01,              Page02Sounds::Sound_page02_Turn_Back_01,
     };
     for (const CloseUpStep& step : CloseUpSteps())
         if (step.sound) needs.sounds.push_back(*step.sound);

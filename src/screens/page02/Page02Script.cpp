@@ -8,6 +8,7 @@
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
+#include "screens/page02/Page02Sounds.h"
 
 using S = Page02Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -179,7 +180,7 @@ bool Page02Script::EnterState(SCREEN_STATE newState) {
     case S::HandlePanel3:
         ShowONGoingAnimation();
         ActivateAnimation(mPanel3GAF, "Adrian_Put_Wheel", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page02_Adrian_Put_Wheel);
+        PlayPageSound(Page02Sounds::Sound_page02_Adrian_Put_Wheel);
         SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__WHEEL_IN_PLACE);
         break;
     case S::WalkToWheel: {
@@ -218,13 +219,13 @@ bool Page02Script::EnterState(SCREEN_STATE newState) {
         ShowONGoingAnimation();
         ShowHoses(false);
         PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_0" + std::to_string(mWheelPosition + 1), WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page02_Turn_01);
+        PlayPageSound(Page02Sounds::Sound_page02_Turn_01);
         break;
     case S::MoveWheelDown:
         ShowONGoingAnimation();
         ShowHoses(false);
         PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_Back_0" + std::to_string(mWheelPosition), WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page02_Turn_Back_01);
+        PlayPageSound(Page02Sounds::Sound_page02_Turn_Back_01);
         break;
 
     // The hose and the way out.

@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "screens/page02/Page02Script.h"
+#include "screens/page02/Page02Sounds.h"
 
 using P2 = Page02Script;
 using S = Page02Script::SCREEN_STATE;
@@ -168,19 +169,19 @@ std::span<const P2::IdleSpot> P2::IdleSpots() {
 // The state, the item state it starts from, and what it plays.
 std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
     static const CloseUpStep ROWS[] = {
-        {S::HandlePanel5, I::Empty, &P2::mPanel5GAF, "D_Take_Broom", &AudioManager::Sound_page02_D_Take_Broom,
+        {S::HandlePanel5, I::Empty, &P2::mPanel5GAF, "D_Take_Broom", &Page02Sounds::Sound_page02_D_Take_Broom,
          nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_BROOM},
-        {S::HandlePanel5, std::nullopt, &P2::mPanel5GAF, "D_Take_Wheel", &AudioManager::Sound_page02_D_Take_Wheel,
+        {S::HandlePanel5, std::nullopt, &P2::mPanel5GAF, "D_Take_Wheel", &Page02Sounds::Sound_page02_D_Take_Wheel,
          nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_WHEEL},
-        {S::HandleElectricCabinet, std::nullopt, &P2::mPanel1GAF, "B_Broom_Up", &AudioManager::Sound_page02_B_Broom_Up,
+        {S::HandleElectricCabinet, std::nullopt, &P2::mPanel1GAF, "B_Broom_Up", &Page02Sounds::Sound_page02_B_Broom_Up,
          nullptr, 0},
         {S::HandlePanel1, I::OpenedCabinet, &P2::mPanel1GAF, "B_Broom_Drop_Screwdriver",
-         &AudioManager::Sound_page02_B_Broom_Drop_Screwdriver, nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_SCREWDRIVER},
+         &Page02Sounds::Sound_page02_B_Broom_Drop_Screwdriver, nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_SCREWDRIVER},
         {S::HandlePanel1, I::PointingUpToCabinet, &P2::mPanel1GAF, "B_Broom_Open", nullptr, nullptr, 0},
-        {S::HandlePanel2, I::Empty, &P2::mPanel2GAF, "E_Try_Open", &AudioManager::Sound_page02_E_Try_Open, nullptr,
+        {S::HandlePanel2, I::Empty, &P2::mPanel2GAF, "E_Try_Open", &Page02Sounds::Sound_page02_E_Try_Open, nullptr,
          0},
         {S::HandlePanel2, I::TookScrewdriver, &P2::mPanel2GAF, "E_Screwdriver_Open",
-         &AudioManager::Sound_page02_E_Screwdriver_Open, "page_02_L_01", 0},
+         &Page02Sounds::Sound_page02_E_Screwdriver_Open, "page_02_L_01", 0},
     };
     return ROWS;
 }
@@ -189,9 +190,9 @@ std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
 
 std::span<const P2::HoseRow> P2::Hoses() {
     static const HoseRow ROWS[] = {
-        {&P2::mHose1, "Hose_01_Grab", &AudioManager::Sound_page02_Hose_01_Grab, "page_02_S_01", 0.88f, true},
-        {&P2::mHose2, "Hose_02_Grab", &AudioManager::Sound_page02_Hose_02_Grab, "page_02_Q_01", 0.53f, true},
-        {&P2::mHose3, "Hose_03_Grab", &AudioManager::Sound_page02_Hose_03_Grab, "page_02_R_01", 0.17f, false},
+        {&P2::mHose1, "Hose_01_Grab", &Page02Sounds::Sound_page02_Hose_01_Grab, "page_02_S_01", 0.88f, true},
+        {&P2::mHose2, "Hose_02_Grab", &Page02Sounds::Sound_page02_Hose_02_Grab, "page_02_Q_01", 0.53f, true},
+        {&P2::mHose3, "Hose_03_Grab", &Page02Sounds::Sound_page02_Hose_03_Grab, "page_02_R_01", 0.17f, false},
     };
     return ROWS;
 }

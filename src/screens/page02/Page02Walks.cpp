@@ -9,6 +9,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page02/Page02Script.h"
+#include "screens/page02/Page02Sounds.h"
 
 using S = Page02Script::SCREEN_STATE;
 using P = Page02Script::AdrianPositionEnum;
@@ -105,7 +106,7 @@ void Page02Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
     AudioManager& audio = *AudioManager::Instance();
     if (from == P::B) {
         audio.StopSound2();
-        audio.PlaySound(AudioManager::Sound_page02_Door_Close);
+        audio.PlaySound(Page02Sounds::Sound_page02_Door_Close);
     }
     if (adrianNewPosition == P::B) {
         // The door is heard opening half a second before he reaches it.
@@ -117,7 +118,7 @@ void Page02Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
         std::ostringstream log;
         log << "timeToMakeDoorOpenSound: " << timeToMakeDoorOpenSound;
         eng::Log::Message(log.str());
-        audio.PlaySound2(AudioManager::Sound_page02_Door_Open, false, timeToMakeDoorOpenSound, 1.0f, 1.0f);
+        audio.PlaySound2(Page02Sounds::Sound_page02_Door_Open, false, timeToMakeDoorOpenSound, 1.0f, 1.0f);
     }
 
     mAdrianPreviousPosition = from;
@@ -155,13 +156,13 @@ void Page02Script::OnWalkEnded() {
     SetState(S::AdrianIdle);
     // The neighbour behind the door talks until Adrian walks away.
     if (mAdrianPosition == P::B)
-        AudioManager::Instance()->PlaySound2(AudioManager::Sound_page02_Bla_Bla, true, 0, 1.0f, 1.0f);
+        AudioManager::Instance()->PlaySound2(Page02Sounds::Sound_page02_Bla_Bla, true, 0, 1.0f, 1.0f);
 }
 
 // Every pass of an idle at B has its sound, the first and each loop.
 void Page02Script::OnPanel4ClipStarted(eng::MovieClip& clip) {
     if (clip.SequenceName().find("B_Idle") != std::string::npos)
-        AudioManager::Instance()->PlaySound3(AudioManager::Sound_page02_B_Idle, false, 0, 1.0f);
+        AudioManager::Instance()->PlaySound3(Page02Sounds::Sound_page02_B_Idle, false, 0, 1.0f);
 }
 
 // ---- The item chain ----

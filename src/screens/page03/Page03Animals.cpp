@@ -3,6 +3,7 @@
 // gorilla's back, the paper buys the pig's.
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
+#include "screens/page03/Page03Sounds.h"
 
 using S = Page03Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -56,7 +57,7 @@ void Page03Script::EnterTakeBanana() {
     ShowONGoingAnimation();
     PlayOnClips({mPanel4AdrianGAF, mPanel4BananaGAF}, "B_Take_Bannana", WrapMode::Once);
     ActivateAnimation(mPanel4GorillaGAF, "Gorilla_Take_Bananna", WrapMode::Once);
-    PlayPageSound(AudioManager::Sound_page03_B_Take_Bannana);
+    PlayPageSound(Page03Sounds::Sound_page03_B_Take_Bannana);
     SayOnBox1("page_03_E_01", 1.5f, 4);
 }
 
@@ -65,10 +66,10 @@ void Page03Script::OnGorillaAte() {
     --mMonkeyBananaEatCounter;
     if (mMonkeyBananaEatCounter == 0) {
         ActivateAnimation(mPanel4GorillaGAF, "Gorilla_Back", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page03_Gorilla_Back);
+        PlayPageSound(Page03Sounds::Sound_page03_Gorilla_Back);
     } else {
         ActivateAnimation(mPanel4GorillaGAF, "Gorilla_Eat_Loop", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page03_Gorilla_Eat_Loop);
+        PlayPageSound(Page03Sounds::Sound_page03_Gorilla_Eat_Loop);
     }
 }
 
@@ -79,10 +80,10 @@ void Page03Script::EnterTakePaper() {
     if (mAdrianPosition == P::B) {
         PlayOnClips({mPanel4AdrianGAF, mPanel4PaperGAF}, "B_Take_Paper", WrapMode::Once);
         ActivateAnimation(mPanel4PigGAF, "Pig_Idle_Back", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page03_B_Take_Paper);
+        PlayPageSound(Page03Sounds::Sound_page03_B_Take_Paper);
     } else {
         PlayOnClips({mPanel4AdrianGAF, mPanel4PaperGAF, mPanel4PigGAF}, "C_Take_Paper", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page03_B_Take_Paper_Long);
+        PlayPageSound(Page03Sounds::Sound_page03_B_Take_Paper_Long);
     }
 }
 

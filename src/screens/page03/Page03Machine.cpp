@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
+#include "screens/page03/Page03Sounds.h"
 
 using S = Page03Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -47,7 +48,7 @@ void Page03Script::OnEyeMoveEnded(const std::string& sequence) {
 void Page03Script::EnterActivateMachine() {
     ShowONGoingAnimation();
     PlayOnClips({mPanel4AdrianGAF, mPanel3GAF}, "D_Down_Push_Button", WrapMode::Once);
-    PlayPageSound(AudioManager::Sound_page03_D_Down_Push_Button);
+    PlayPageSound(Page03Sounds::Sound_page03_D_Down_Push_Button);
     SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE3__MACHINE_IS_ACTIVATED);
 }
 
@@ -125,7 +126,7 @@ eng::Routine Page03Script::ShowMachineVSignCO() {
     // The machine in panel 4 is drawn from behind: its signs run the other way.
     ActivateAnimation(mPanel3MachineGAF, "Yes", WrapMode::Once);
     ActivateAnimation(mPanel4MachineGAF, "No", WrapMode::Once);
-    PlayPageSound(AudioManager::Sound_page03_Good_Beep);
+    PlayPageSound(Page03Sounds::Sound_page03_Good_Beep);
     co_await eng::Wait(2.0f);
     PlayOnClips({mPanel3MachineGAF, mPanel4MachineGAF}, "A_Idle", WrapMode::Once);
     SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE3__SOLVED_PUZZLE);
@@ -135,7 +136,7 @@ eng::Routine Page03Script::ShowMachineVSignCO() {
 
 eng::Routine Page03Script::ShowMachineXSignCO() {
     SayOnBox1("page_03_F_03", 0, 4);
-    PlayPageSound(AudioManager::Sound_page03_Bad_Beep);
+    PlayPageSound(Page03Sounds::Sound_page03_Bad_Beep);
     ActivateAnimation(mPanel3MachineGAF, "No", WrapMode::Once);
     ActivateAnimation(mPanel4MachineGAF, "Yes", WrapMode::Once);
     co_await eng::Wait(2.0f);
@@ -155,7 +156,7 @@ eng::Routine Page03Script::HandleEyesBlinking() {
         if (mPanel2GAF->IsPlaying()) continue;
         ActivateAnimation(mPanel2GAF, BLINKS[int(mEyePosition)], WrapMode::Once);
         if (!mStateMovedEyesUpOrDown)
-            AudioManager::Instance()->PlaySound2(AudioManager::Sound_page03_Blink02, false, 0, 0.4f, 1.0f);
+            AudioManager::Instance()->PlaySound2(Page03Sounds::Sound_page03_Blink02, false, 0, 0.4f, 1.0f);
     }
 }
 

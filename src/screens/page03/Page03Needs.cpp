@@ -3,6 +3,7 @@
 // stand in the page's tables are taken from them.
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
+#include "screens/page03/Page03Sounds.h"
 
 AssetNeeds Page03Script::Needs() {
     AssetNeeds needs;
@@ -81,12 +82,12 @@ AssetNeeds Page03Script::Needs() {
                              "page_03_F_04"})
         needs.terms.push_back(term);
 
-    needs.sounds = {AudioManager::Sound_general_AdrianWalkCycleFast, AudioManager::Sound_page03_Blink02,
-                    AudioManager::Sound_page03_B_Take_Bannana,      AudioManager::Sound_page03_B_Take_Paper,
-                    AudioManager::Sound_page03_B_Take_Paper_Long,   AudioManager::Sound_page03_Gorilla_Eat_Loop,
-                    AudioManager::Sound_page03_Gorilla_Back,        AudioManager::Sound_page03_D_Down_Push_Button,
-                    AudioManager::Sound_page03_Good_Beep,           AudioManager::Sound_page03_Bad_Beep,
-                    AudioManager::Sound_page03_D_Down_Ticket,       AudioManager::Sound_page03_Tram_In_Out};
+    needs.sounds = {AudioManager::Sound_general_AdrianWalkCycleFast, Page03Sounds::Sound_page03_Blink02,
+                    Page03Sounds::Sound_page03_B_Take_Bannana,      Page03Sounds::Sound_page03_B_Take_Paper,
+                    Page03Sounds::Sound_page03_B_Take_Paper_Long,   Page03Sounds::Sound_page03_Gorilla_Eat_Loop,
+                    Page03Sounds::Sound_page03_Gorilla_Back,        Page03Sounds::Sound_page03_D_Down_Push_Button,
+                    Page03Sounds::Sound_page03_Good_Beep,           Page03Sounds::Sound_page03_Bad_Beep,
+                    Page03Sounds::Sound_page03_D_Down_Ticket,       Page03Sounds::Sound_page03_Tram_In_Out};
     for (const SignKick& kick : SignKicks()) needs.sounds.insert(needs.sounds.end(), {*kick.sound1, *kick.sound2});
     for (const AnimalAnger& animal : Animals()) needs.sounds.push_back(*animal.sound);
     for (const Answer& answer : Answers()) needs.sounds.push_back(*answer.sound);

@@ -8,6 +8,7 @@
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
+#include "screens/page03/Page03Sounds.h"
 
 using S = Page03Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -185,7 +186,7 @@ bool Page03Script::EnterState(SCREEN_STATE newState) {
         ShowONGoingAnimation();
         mTrainStepsEnded = true;
         PlayOnClips({mPanel4AdrianGAF, mPanel3GAF}, "D_Down_Ticket", WrapMode::Once);
-        PlayPageSound(AudioManager::Sound_page03_D_Down_Ticket);
+        PlayPageSound(Page03Sounds::Sound_page03_D_Down_Ticket);
         break;
     case S::ShowBlackOverlayWaitingForTram:
         ShowONGoingAnimation();

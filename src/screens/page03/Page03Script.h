@@ -16,7 +16,8 @@
 #include "platform/MovieClip.h"
 #include "platform/Routine.h"
 #include "platform/Ui.h"
-#include "presentation/AudioManager.h"
+#include "screens/page03/Page03Sounds.h"
+#include "screens/page03/Page03Sounds.h"
 
 struct Page03States {
     enum class SCREEN_STATE {
@@ -227,8 +228,8 @@ private:
 
     static constexpr std::array<const char*, 3> MACHINE_SIGNALS{"Eye", "Thumb", "Mouth"};
     static constexpr std::array<const std::string*, 3> MACHINE_BEEPS{
-        &AudioManager::Sound_page03_Beep_Eye, &AudioManager::Sound_page03_Beep_Thumb,
-        &AudioManager::Sound_page03_Beep_Mouth};
+        &Page03Sounds::Sound_page03_Beep_Eye, &Page03Sounds::Sound_page03_Beep_Thumb,
+        &Page03Sounds::Sound_page03_Beep_Mouth};
     // The tram's stops at each station, and after Adrian has missed it once.
     static constexpr float TRAIN_STOP_SECONDS = 50;
     static constexpr float TRAIN_SHORT_STOP_SECONDS = 25;

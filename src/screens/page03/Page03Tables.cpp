@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
+#include "screens/page03/Page03Sounds.h"
 
 using P3 = Page03Script;
 using S = Page03Script::SCREEN_STATE;
@@ -126,7 +127,7 @@ std::span<const P3::SequenceEnd> P3::GorillaEnds() {
              p.mMonkeyBananaEatCounter = 3;
              p.mAdrianState = AdrianStateEnum::GaveBananaToGorilla;
              p.ActivateAnimation(p.mPanel4GorillaGAF, "Gorilla_Eat_Loop", WrapMode::Once);
-             PlayPageSound(AudioManager::Sound_page03_Gorilla_Eat_Loop);
+             PlayPageSound(Page03Sounds::Sound_page03_Gorilla_Eat_Loop);
          }},
         {"Gorilla_Eat_Loop", [](P3& p) { p.OnGorillaAte(); }},
         {"Gorilla_Back", [](P3& p) { p.ActivateAnimation(p.mPanel4GorillaGAF, "Gorilla_Idle_Back", WrapMode::Loop); }},
@@ -224,13 +225,13 @@ std::span<const P3::AnimalAnger> P3::Animals() {
     static const AnimalAnger ROWS[] = {
         {P::B, &P3::mPanel4BearGAF,
          [](const P3& p) { return p.mSignState != SignStateEnum::AfterKick3; }, "Bear_Mad",
-         &AudioManager::Sound_page03_Bear_Mad, "page_03_C_01", "Bear_Idle", S::AdrianGoToA},
+         &Page03Sounds::Sound_page03_Bear_Mad, "page_03_C_01", "Bear_Idle", S::AdrianGoToA},
         {P::C, &P3::mPanel4GorillaGAF,
          [](const P3& p) { return p.mAdrianState <= AdrianStateEnum::OnTheWayToPickBanana; }, "Gorilla_Mad",
-         &AudioManager::Sound_page03_Gorilla_Mad, "page_03_C_02", "Gorilla_Idle", S::AdrianGoToB},
+         &Page03Sounds::Sound_page03_Gorilla_Mad, "page_03_C_02", "Gorilla_Idle", S::AdrianGoToB},
         {P::D_Machine, &P3::mPanel4PigGAF,
          [](const P3& p) { return p.mAdrianState < AdrianStateEnum::GavePaperToPig; }, "Pig_Mad",
-         &AudioManager::Sound_page03_Pig_Mad, "page_03_C_03", "Pig_Idle", S::AdrianGoToC},
+         &Page03Sounds::Sound_page03_Pig_Mad, "page_03_C_03", "Pig_Idle", S::AdrianGoToC},
     };
     return ROWS;
 }
@@ -240,14 +241,14 @@ std::span<const P3::AnimalAnger> P3::Animals() {
 std::span<const P3::SignKick> P3::SignKicks() {
     using K = SignStateEnum;
     static const SignKick ROWS[] = {
-        {K::BeforeKick1, K::BeforeKick2, "page_03_D_02", &AudioManager::Sound_page03_E_Kick,
-         &AudioManager::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_FIRST_TIME, "E_Kick_01",
+        {K::BeforeKick1, K::BeforeKick2, "page_03_D_02", &Page03Sounds::Sound_page03_E_Kick,
+         &Page03Sounds::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_FIRST_TIME, "E_Kick_01",
          "Bear_Noise", false},
-        {K::BeforeKick2, K::BeforeKick3, nullptr, &AudioManager::Sound_page03_E_Kick,
-         &AudioManager::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_SECOND_TIME, "E_Kick_02",
+        {K::BeforeKick2, K::BeforeKick3, nullptr, &Page03Sounds::Sound_page03_E_Kick,
+         &Page03Sounds::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_SECOND_TIME, "E_Kick_02",
          "Bear_Noise", false},
-        {K::BeforeKick3, K::AfterKick3, nullptr, &AudioManager::Sound_page03_Bear_Drop,
-         &AudioManager::Sound_page03_E_Kick_03, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_THIRD_TIME, "E_Kick_03",
+        {K::BeforeKick3, K::AfterKick3, nullptr, &Page03Sounds::Sound_page03_Bear_Drop,
+         &Page03Sounds::Sound_page03_E_Kick_03, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_THIRD_TIME, "E_Kick_03",
          "Bear_Drop", true},
     };
     return ROWS;
@@ -284,9 +285,9 @@ std::span<const P3::EyeMoveEnd> P3::EyeMoveEnds() {
 
 std::span<const P3::Answer> P3::Answers() {
     static const Answer ROWS[] = {
-        {S::HandleMachineEye, 0, "D_Up_Eye", &AudioManager::Sound_page03_D_Up_Eye},
-        {S::HandleMachineFinger, 1, "D_Up_Thumb", &AudioManager::Sound_page03_D_Up_Thumb},
-        {S::HandleMachineVoice, 2, "D_Up_Mouth", &AudioManager::Sound_page03_D_Up_Mouth},
+        {S::HandleMachineEye, 0, "D_Up_Eye", &Page03Sounds::Sound_page03_D_Up_Eye},
+        {S::HandleMachineFinger, 1, "D_Up_Thumb", &Page03Sounds::Sound_page03_D_Up_Thumb},
+        {S::HandleMachineVoice, 2, "D_Up_Mouth", &Page03Sounds::Sound_page03_D_Up_Mouth},
     };
     return ROWS;
 }

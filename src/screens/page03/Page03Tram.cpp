@@ -5,6 +5,7 @@
 #include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
+#include "screens/page03/Page03Sounds.h"
 
 using S = Page03Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -44,7 +45,7 @@ void Page03Script::OnRouteEndedAtE() {
     mBlackOverlayBK->mReceivesTaps = true;
     Show(mBlackOverlayBK);
     ActivateAnimation(mPanel4TrainGAF, "Default", WrapMode::Once);
-    PlayPageSound(AudioManager::Sound_page03_Tram_In_Out);
+    PlayPageSound(Page03Sounds::Sound_page03_Tram_In_Out);
 }
 
 void Page03Script::OnMissedTrainLeft() {
@@ -71,7 +72,7 @@ eng::Routine Page03Script::ShowBlackOverlayWaitingForTramCO() {
     mBlackOverlayBK->mReceivesTaps = false;
     ActivateAnimation(mPanel2GAF, "A_Idle", WrapMode::Once, false);
     ActivateAnimation(mPanel4TrainGAF, "Default", WrapMode::Once);
-    PlayPageSound(AudioManager::Sound_page03_Tram_In_Out);
+    PlayPageSound(Page03Sounds::Sound_page03_Tram_In_Out);
     ActivateAnimation(mPanel4AdrianGAF, "D_Tram", WrapMode::Once);
     // He leaves the machine for the tram: its close-ups show it without him.
     mPanel2GAF->LetFigureGo();
