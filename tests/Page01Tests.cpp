@@ -627,7 +627,9 @@ TEST_P(Page01ShakeRules, EachShakeCountsAsTheRulesSay) {
             EXPECT_EQ(*state, State::HoldBall_Idle) << Page01Script::StateName(*state);
             ASSERT_NO_FATAL_FAILURE(game.Play("wait 0.4\n"));
             EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 1.0f);
-            ASSERT_NO_FATAL_FAILURE(game.Play("wait 2\n"));
+            // The hint's three passes and its fades take 4.45 s; the first
+            // weak swipe's is over just before the clue brings it back.
+            ASSERT_NO_FATAL_FAILURE(game.Play("wait 4.5\n"));
             EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 0.0f);
             break;
         case 'R':
@@ -659,6 +661,62 @@ INSTANTIATE_TEST_SUITE_P(
                   {VIOLENT_SHAKE, VIOLENT_SHAKE, GENTLE_SHAKE, GENTLE_SHAKE, GENTLE_SHAKE}, "RRRRF"},
         ShakeCase{"SwipesAndDeviceShakesCountTogether", {GENTLE_SWIPE, VIOLENT_SHAKE, STRONG_SHAKE}, "RRF"}),
     NameOf<ShakeCase>);
+
+// ---- The shake hint ----
+
+// The swipe the hint's finger makes, as a player copies it.
+std::string HintSwipe() {
+    return "drag-at " + std::to_string(Page01Script::SHAKE_HINT_FROM.x) + " " +
+           std::to_string(Page01Script::SHAKE_HINT_FROM.y) + " " + std::to_string(Page01Script::SHAKE_HINT_SWEEP.x) +
+           " " + std::to_string(Page01Script::SHAKE_HINT_SWEEP.y) + " " +
+           std::to_string(Page01Script::SHAKE_HINT_SECONDS) + "\n";
+}
+
+TEST(Page01ShakeHint, TheSwipeTheHintShowsShakesTheBallAndThenShakesItFast) {
+    fs::path data = TempFolder("p1-hint-swipe");
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD + HintSwipe()));
+    EXPECT_EQ(game.State(), State::ShakeBallReglar);
+    ASSERT_NO_FATAL_FAILURE(game.Play(AFTER_REGULAR + HintSwipe()));
+    EXPECT_EQ(game.State(), State::ShakeBallFast);
+    ASSERT_NO_FATAL_FAILURE(game.Play(AFTER_FAST));
+    EXPECT_EQ(game.State(), State::AdrianIdle);
+}
+
+const char* const SHAKE_HINT_PARTS[] = {"ShakeHint", "ShakeHintTrail", "ShakeHintHand", "ShakeHintPhone"};
+
+// The hint comes with the clue and again when he holds the ball after a
+// regular shake; its finger sweeps; a counted shake takes all of it away.
+TEST(Page01ShakeHint, TheHintShowsWhileThePageWaitsForTheShakeAndGoesWithIt) {
+    fs::path data = TempFolder("p1-hint-moments");
+    Page1Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_HELD));
+    double held = StateTime(game.ReadTrace(), "HoldBall_Idle");
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(held + 5.9));
+    for (const char* part : SHAKE_HINT_PARTS) EXPECT_FLOAT_EQ(SpriteAlpha(game, part), 0.0f) << part;
+
+    // With the clue: the path and the phone, and the finger on its press.
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(held + 6.3));
+    EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 1.0f);
+    EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHintPhone"), 1.0f);
+    EXPECT_GT(SpriteAlpha(game, "ShakeHintHand"), 0.9f);
+    float pressed = game.Position("ShakeHintHand").x;
+    ASSERT_NO_FATAL_FAILURE(game.RunTo(held + 6.75));
+    float swept = pressed - game.Position("ShakeHintHand").x;
+    const float whole = -Page01Script::SHAKE_HINT_SWEEP.x / 100.0f;
+    EXPECT_GT(swept, 0.3f * whole) << "the finger does not sweep";
+    EXPECT_LT(swept, 0.9f * whole) << "the finger jumps";
+    EXPECT_GT(SpriteAlpha(game, "ShakeHintTrail"), 0.5f);
+
+    ASSERT_NO_FATAL_FAILURE(game.Play(BRISK_SWIPE));
+    EXPECT_EQ(game.State(), State::ShakeBallReglar);
+    for (const char* part : SHAKE_HINT_PARTS) EXPECT_FLOAT_EQ(SpriteAlpha(game, part), 0.0f) << part;
+
+    // "Let's shake it harder": he holds the ball again and the hint is back.
+    ASSERT_NO_FATAL_FAILURE(game.Play(AFTER_REGULAR + "wait 0.4\n"));
+    EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHint"), 1.0f);
+    EXPECT_FLOAT_EQ(SpriteAlpha(game, "ShakeHintPhone"), 1.0f);
+}
 
 TEST(Page01Ball, EveryShakePlaysItsSequenceThreeTimesWithItsSound) {
     fs::path data = TempFolder("p1-passes");

@@ -46,6 +46,19 @@ const Box UNDER_CABINET{320, 615, 420, 790};
 const Box STORE_SHELF{1570, 275, 1640, 345}, BESIDE_STORE{1805, 295, 1895, 385};
 // The fitting's end in the wheel room, where the wheel stays once put there.
 const Box FITTING{1735, 730, 1785, 780};
+// Adrian's shoes on the neighbour's doorstep, above her line's box.
+const Box FEET_AT_B{715, 155, 780, 190};
+// Inside the fuse box on the corridor's wall, and the wall past the
+// neighbour's doorstep where the broom is left.
+const Box CORRIDOR_FUSES{735, 380, 760, 430}, BY_THE_DOOR{825, 130, 850, 155};
+
+bool Shoes(Rgb c) { return Near(c, {0x4a, 0x33, 0x28}, 12); }
+// The dark inside of an open fuse box.
+bool Inside(Rgb c) { return Near(c, {0x2b, 0x27, 0x35}, 6); }
+// The mark's pale yellow, breathing over the storeroom's dark shelves.
+bool MarkOnDark(Rgb c) { return c.r > 140 && c.g > 115 && c.b < 110 && c.g - c.b > 40 && c.r - c.g < 60; }
+// The broom's yellow head.
+bool BroomHead(Rgb c) { return Near(c, {0xf3, 0xcf, 0x3c}, 20); }
 
 // One probe of a screenshot: whether `box` shows something `like` there.
 struct Probe {
@@ -65,10 +78,11 @@ TEST(Page02Window, MarksAdrianAndThingsShowWhereTheyAreNow) {
     };
     std::string script = "wait-log to:\\sAdrianIdle$ 20\n" + shot("at-a.png") + "tap UIAndrianD\nwait 0.5\n" +
                          shot("walking.png") + "wait-log to:\\sAdrianIdle$ 12\n" + shot("at-d.png") +
-                         tap("UIPanel5") + shot("broom-taken.png") + tap("UIAndrianB") + tap("UIElectricCabinet", "BroomIdle") +
+                         tap("UIPanel5") + shot("broom-taken.png") + tap("UIAndrianB") + "wait 2.5\n" + shot("at-b.png") +
+                         tap("UIElectricCabinet", "BroomIdle") +
                          tap("UIPanel1", "BroomIdle") + "tap UIPanel1\nwait 1\n" + shot("falling.png") +
                          "wait-log to:\\sAdrianIdle$ 12\n" + shot("dropped.png") + tap("UIAndrianE") +
-                         tap("UIPanel2") + tap("UIAndrianD") + tap("UIPanel5") + shot("wheel-taken.png") +
+                         tap("UIPanel2") + tap("UIAndrianD") + shot("wheel-at-d.png") + tap("UIPanel5") + shot("wheel-taken.png") +
                          tap("UIAndrianF", "WheelIdle") + shot("in-room.png") + tap("UIPanel3", "WheelIdle") +
                          tap("UIPanel3", "WheelIdle") + tap("UIReturnToPanel4") + shot("back.png") + "quit\n";
     std::ofstream(work / "script.txt") << script;
@@ -85,6 +99,13 @@ TEST(Page02Window, MarksAdrianAndThingsShowWhereTheyAreNow) {
         {"at-d.png", FLOOR_AT_D, MarkYellow, false, "a mark under his own feet at D"},
         {"at-d.png", FLOOR_AT_A, MarkYellow, true, "the mark before the lift once he has left it"},
         {"broom-taken.png", STORE_SHELF, Red, true, "the wheel on the shelf while he takes the broom"},
+        {"at-d.png", STORE_SHELF, MarkOnDark, false, "the mark on the wheel while a tap takes the broom"},
+        {"at-a.png", CORRIDOR_FUSES, Inside, false, "the corridor's fuse box open before anyone opened it"},
+        {"at-a.png", BY_THE_DOOR, BroomHead, false, "the broom by the neighbour's doorstep while it is in the storeroom"},
+        {"at-b.png", FEET_AT_B, Shoes, true, "Adrian's feet on the neighbour's doorstep, above her line"},
+        {"dropped.png", CORRIDOR_FUSES, Inside, true, "the corridor's fuse box open as its close-up shows it"},
+        {"dropped.png", BY_THE_DOOR, BroomHead, true, "the broom left by the neighbour's doorstep"},
+        {"wheel-at-d.png", STORE_SHELF, MarkOnDark, true, "the mark on the wheel the storeroom's tap takes"},
         {"falling.png", UNDER_CABINET, Red, true, "the screwdriver falling out of the cabinet"},
         {"dropped.png", UNDER_CABINET, Red, false, "the screwdriver under the cabinet once it is in his hand"},
         {"wheel-taken.png", STORE_SHELF, Red, false, "the wheel on the shelf once he holds it"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LiveGameTestSupport.h"
+#include "platform/FocusShade.h"
 #include "platform/Localization.h"
 #include "platform/MovieClip.h"
 #include "platform/Ui.h"
@@ -407,6 +408,29 @@ std::vector<bool> CloseUpsShowing(Page3Game& game) {
     return out;
 }
 
+// How dark each panel's shade is drawn now; -1 when the page has no such shade.
+float ShadeAlpha(Page3Game& game, const char* shade) {
+    auto* sprite = game.Get<eng::SpriteImage>(shade);
+    return sprite ? sprite->GetColor().a : -1;
+}
+
+TEST(Page03Machine, WhileTheSignalsPlayEveryPanelButTheMachinesIsShaded) {
+    fs::path data = TempFolder("p3-signal-shades");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 31));
+    Page3Game game(data);
+    ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE + SWITCH_ON));
+    const char* others[] = {"Panel1SignalShade", "Panel2SignalShade", "Panel4SignalShade"};
+    for (const char* shade : others) EXPECT_EQ(ShadeAlpha(game, shade), 0) << shade << " before the signals";
+    // A second into the signals the shades have eased in, the machine's close-up left clear.
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIPanel2\n" + WaitState("ShowMachineSequence") + "wait 1\n"));
+    for (const char* shade : others)
+        EXPECT_NEAR(ShadeAlpha(game, shade), eng::FocusShade::SHADE_ALPHA, 1e-3) << shade << " while the signals play";
+    EXPECT_NEAR(ShadeAlpha(game, "Panel3Shade"), 0, 1e-3) << "the machine's close-up is shaded while it shows its signals";
+    // Waiting for the answers, the whole page is lit again.
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle") + "wait 0.5\n"));
+    for (const char* shade : others) EXPECT_NEAR(ShadeAlpha(game, shade), 0, 1e-3) << shade << " while it waits";
+}
+
 TEST(Page03CloseUps, ShowAdrianAtTheMachineOnlyWhileHeIsThereAndItsFaceOnlyOnceItIsOn) {
     using Showing = std::vector<bool>;
     {
@@ -422,7 +446,10 @@ TEST(Page03CloseUps, ShowAdrianAtTheMachineOnlyWhileHeIsThereAndItsFaceOnlyOnceI
     Page3Game game(data);
     ASSERT_NO_FATAL_FAILURE(game.Play(ENTRANCE));
     EXPECT_EQ(CloseUpsShowing(game), (Showing{true, true, false})) << "at the machine, switched off";
-    ASSERT_NO_FATAL_FAILURE(game.Play(SWITCH_ON + WATCH_AND_LOOK_UP));
+    ASSERT_NO_FATAL_FAILURE(game.Play(SWITCH_ON));
+    EXPECT_EQ(CloseUpsShowing(game), (Showing{true, true, true}))
+        << "switched on: its face lights up in the close-up as it does on the platform";
+    ASSERT_NO_FATAL_FAILURE(game.Play(WATCH_AND_LOOK_UP));
     EXPECT_EQ(CloseUpsShowing(game), (Showing{true, true, true})) << "the machine has shown its signals";
     ASSERT_NO_FATAL_FAILURE(AnswerRight(game));
     // Ticket in hand he leaves the machine for the tram.

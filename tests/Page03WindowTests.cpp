@@ -96,7 +96,7 @@ const Box CLOSE_UP_WALL{40, 130, 230, 470};
 const Box FACE_PANEL{40, 400, 530, 690};
 // Adrian's shirt in panel 4 while he stands at A, and at D by the machine.
 const Box AT_A{940, 275, 970, 335};
-const Box AT_D{1700, 275, 1730, 335};
+const Box AT_D{1725, 275, 1755, 335};
 
 TEST(Page03Window, OneAdrianShowsWhereHeIsAndTheCloseUpsOfTheMachineShowHimOnlyThere) {
     IMG_Init(IMG_INIT_PNG);

@@ -20,6 +20,20 @@ using eng::WrapMode;
 namespace {
 // X, the shakes after which every shake is fast, so that nobody gets stuck.
 constexpr float MAX_SHAKES = AppConfigurationScript::Page1ShakeMaxNumberOfShakes;
+
+// The shake hint's passes: the finger rests on its press, sweeps, and is
+// lifted; the parts fade in and out in HINT_FADE.
+constexpr int SHAKE_HINT_PASSES = 3;
+constexpr float SHAKE_HINT_PRESS = 0.35f;
+constexpr float SHAKE_HINT_LIFTED = 0.45f;
+constexpr float HINT_FADE = 0.25f;
+// Panel 2 rests at the world's origin, 100 reference canvas units a world unit.
+constexpr float CANVAS_UNITS_PER_WORLD_UNIT = 100.0f;
+// Where the hand's picture and the trail's lie from the fingertip (world
+// units): the trail streams out to the right of a finger that sweeps left.
+constexpr eng::Vec2 HAND_FROM_TIP{0.064f, 0.464f};
+constexpr eng::Vec2 TRAIL_FROM_TIP{1.66f, 0.0f};
+constexpr float TRAIL_LENGTH = 3.2f;
 } // namespace
 
 // ---- Holding and shaking ----
@@ -47,6 +61,7 @@ void Page01Script::EnterHoldBallIdle() {
 
 void Page01Script::EnterShakeBall(BallStateEnum shaken, const char* sequence, const std::string& sound) {
     ShowONGoingAnimation();
+    StopShakeHint();
     // The first shake to count ends both ways of shaking.
     MobileUtils::Instance()->StopShakeDetection();
     StopShakeSwipeDetection();
@@ -89,6 +104,7 @@ void Page01Script::OnMobileShake(float shakeMagnitude) {
 eng::Routine Page01Script::GiveShakeClueIfNoAction() {
     co_await eng::Wait(6.0f);
     Say(mMainSpeechBoxManager, {{"page_01_F_03", 0, 5}});
+    OfferShakeHint();
 }
 
 // ---- Swipes over panel 2 ----
@@ -126,7 +142,7 @@ void Page01Script::ShakeSwipeDetectionPointerUp(const eng::PointerEvent&) {
     float strength = mMouseDetectionMaxCounter;
     eng::Log::Message("Mouse up, Max shake: " + FloatToString(strength));
     if (strength < MOUSE_SHAKE_REGULAR_THRESHHOLD && MAX_SHAKES > float(mNumberOfBallShakes)) {
-        if (!mShowShakeHintCO) mShowShakeHintCO = StartRoutine(ShowShakeHint());
+        OfferShakeHint();
     } else if (strength < MOUSE_SHAKE_FAST_THRESHHOLD && MAX_SHAKES > float(mNumberOfBallShakes)) {
         ++mNumberOfBallShakes;
         SetState(S::ShakeBallReglar);
@@ -170,12 +186,58 @@ void Page01Script::Update() {
     mMouseDetectionCurrentCounter += axes.x * axes.x + axes.y * axes.y;
 }
 
+// ---- The shake hint ----
+
+void Page01Script::OfferShakeHint() {
+    if (!mShowShakeHintCO) mShowShakeHintCO = StartRoutine(ShowShakeHint());
+}
+
+// The path of a swipe that counts, with the shaken phone beside it, while a
+// finger sweeps it at the speed that counts: first tries are mostly too short
+// or too slow, so the hint shows the length and the speed.
 eng::Routine Page01Script::ShowShakeHint() {
-    eng::Tween in = eng::Tween::Alpha(*mShakeHint, 1.0f, 0.3f);
-    co_await eng::TweenEnd(in.Id());
-    co_await eng::Wait(1.5f);
+    for (eng::SpriteImage* part : {mShakeHint, mShakeHintPhone}) eng::Tween::Alpha(*part, 1.0f, HINT_FADE);
+    for (int pass = 0; pass < SHAKE_HINT_PASSES; ++pass) {
+        PlaceShakeHintFinger(0);
+        eng::Tween::Alpha(*mShakeHintHand, 1.0f, HINT_FADE);
+        co_await eng::Wait(SHAKE_HINT_PRESS);
+        for (float elapsed = 0; elapsed < SHAKE_HINT_SECONDS;) {
+            co_await eng::NextFrame();
+            elapsed += eng::World::Current().DeltaTime();
+            PlaceShakeHintFinger(std::min(1.0f, elapsed / SHAKE_HINT_SECONDS));
+        }
+        for (eng::SpriteImage* part : {mShakeHintHand, mShakeHintTrail}) eng::Tween::Alpha(*part, 0.0f, HINT_FADE);
+        co_await eng::Wait(SHAKE_HINT_LIFTED);
+    }
     mShowShakeHintCO = {};
-    eng::Tween::Alpha(*mShakeHint, 0.0f, 0.3f);
+    for (eng::SpriteImage* part : {mShakeHint, mShakeHintPhone}) eng::Tween::Alpha(*part, 0.0f, HINT_FADE);
+}
+
+// A counted shake takes the hint away at once.
+void Page01Script::StopShakeHint() {
+    if (mShowShakeHintCO) mShowShakeHintCO.Stop();
+    mShowShakeHintCO = {};
+    for (eng::SpriteImage* part : {mShakeHint, mShakeHintTrail, mShakeHintHand, mShakeHintPhone}) {
+        eng::Tween::KillAll(part->ColorTargetId());
+        part->SetColor({1, 1, 1, 0});
+    }
+}
+
+void Page01Script::PlaceShakeHintFinger(float along) {
+    eng::Vec2 canvas = SHAKE_HINT_FROM + SHAKE_HINT_SWEEP * along - eng::WorldSettings::DEFAULT_CANVAS * 0.5f;
+    eng::Vec2 tip = canvas * (1.0f / CANVAS_UNITS_PER_WORLD_UNIT);
+    auto place = [tip](eng::SpriteImage& part, eng::Vec2 fromTip) {
+        eng::SceneObject& owner = *part.Owner();
+        owner.SetLocalPosition({tip.x + fromTip.x, tip.y + fromTip.y, owner.LocalPosition().z});
+    };
+    place(*mShakeHintHand, HAND_FROM_TIP);
+    place(*mShakeHintTrail, TRAIL_FROM_TIP);
+    // The trail strengthens as the finger leaves the press, full once the way
+    // swept is as long as the trail.
+    float swept = std::abs(SHAKE_HINT_SWEEP.x) * along / CANVAS_UNITS_PER_WORLD_UNIT;
+    eng::Color colour = mShakeHintTrail->GetColor();
+    colour.a = std::min(1.0f, swept / TRAIL_LENGTH);
+    mShakeHintTrail->SetColor(colour);
 }
 
 // ---- The answer ----
@@ -216,6 +278,8 @@ void Page01Script::OnBallTurnedBack() {
     }
     mBallStateEnum = BallStateEnum::HeldByAdrian;
     SetState(S::HoldBall_Idle);
+    // "Let's shake it harder": the page waits for the shake again.
+    OfferShakeHint();
 }
 
 void Page01Script::OnBallOnTable() {

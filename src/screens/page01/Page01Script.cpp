@@ -65,6 +65,9 @@ void Page01Script::Bind(eng::Fields& f) {
     f.Component("mBallText", mBallText);
     f.Component("mTopWhiteLayer", mTopWhiteLayer);
     f.Component("mShakeHint", mShakeHint);
+    f.Component("mShakeHintTrail", mShakeHintTrail);
+    f.Component("mShakeHintHand", mShakeHintHand);
+    f.Component("mShakeHintPhone", mShakeHintPhone);
 }
 
 void Page01Script::OnCreate() {
@@ -79,7 +82,8 @@ void Page01Script::OnCreate() {
     Show(mHintsArrowGAF, false);
     // The page starts under opaque white, which the entrance fades away.
     mTopWhiteLayer->SetColor({1, 1, 1, 1});
-    mShakeHint->SetColor({1, 1, 1, 0});
+    for (eng::SpriteImage* part : {mShakeHint, mShakeHintTrail, mShakeHintHand, mShakeHintPhone})
+        part->SetColor({1, 1, 1, 0});
     StartCommon();
 }
 

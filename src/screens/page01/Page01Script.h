@@ -113,6 +113,13 @@ public:
     static constexpr float POINTER_AXIS_UNITS_PER_CANVAS_HEIGHT = 1080.0f;
     // A frame's squared speed counts by the frame's length in 1/60 s frames.
     static constexpr float POINTER_AXIS_REFERENCE_FRAME = 1.0f / 60.0f;
+    // The swipe the shake hint's finger makes (reference canvas, origin bottom
+    // left): down on panel 2's right, across the whole panel and on over the
+    // flat. It lasts past the first 0.5 s of measuring and is quick enough
+    // for a fast shake, so a player who copies it shakes the ball.
+    static constexpr eng::Vec2 SHAKE_HINT_FROM{1860, 740};
+    static constexpr eng::Vec2 SHAKE_HINT_SWEEP{-1400, 0};
+    static constexpr float SHAKE_HINT_SECONDS = 0.6f;
 
     void Bind(eng::Fields& f) override;
     void OnCreate() override;
@@ -257,7 +264,12 @@ private:
     void ShakeSwipeDetectionPointerDown(const eng::PointerEvent& event);
     void ShakeSwipeDetectionPointerUp(const eng::PointerEvent& event);
     eng::Routine GiveShakeClueIfNoAction();
+    // The swipe hint and the shaken phone beside it, unless already showing.
+    void OfferShakeHint();
     eng::Routine ShowShakeHint();
+    void StopShakeHint();
+    // The hint's finger at `along` (0..1) of its sweep, its trail behind it.
+    void PlaceShakeHintFinger(float along);
     eng::Routine ShowBallResultCO();
 
     // Coffee, basket and door.
@@ -324,7 +336,10 @@ private:
     eng::SceneObject* mPanel4DrawerOpen = nullptr;
     eng::TextLabel* mBallText = nullptr;
     eng::SpriteImage* mTopWhiteLayer = nullptr;
-    eng::SpriteImage* mShakeHint = nullptr;
+    eng::SpriteImage* mShakeHint = nullptr;  // the sweep's path
+    eng::SpriteImage* mShakeHintTrail = nullptr;
+    eng::SpriteImage* mShakeHintHand = nullptr;
+    eng::SpriteImage* mShakeHintPhone = nullptr;
     float mMouseDetectionTimeCounter = 0;
     float mMouseDetectionMaxCounter = 0;
     float mMouseDetectionCurrentCounter = 0;

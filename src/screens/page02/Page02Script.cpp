@@ -6,12 +6,20 @@
 #include "flow/ScreensManager.h"
 #include "platform/Fields.h"
 #include "platform/Tween.h"
+#include "platform/Ui.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page02/Page02Sounds.h"
 
 using S = Page02Script::SCREEN_STATE;
 using eng::WrapMode;
+
+namespace {
+// Where the broom's head and the red wheel stand in the open storeroom, across
+// and up the storeroom's hot spot (0..1).
+constexpr eng::Vec2 STOREROOM_BROOM{0.71f, 0.1f};
+constexpr eng::Vec2 STOREROOM_WHEEL{0.3f, 0.57f};
+} // namespace
 
 void Page02Script::Bind(eng::Fields& f) {
     f.Float("CameraAngleA", CameraAngles[0]);
@@ -49,6 +57,8 @@ void Page02Script::Bind(eng::Fields& f) {
     f.Object("mHose3", mHose3);
     f.Object("mCamera", mCamera);
     f.Object("mCabinetDoorOpen", mCabinetDoorOpen);
+    f.Object("mCorridorCabinetOpen", mCorridorCabinetOpen);
+    f.Object("mBroomLeaning", mBroomLeaning);
     f.Object("mWheelOnFitting", mWheelOnFitting);
     f.Object("mHoseHeld", mHoseHeld);
 }
@@ -272,10 +282,23 @@ eng::SceneObject* Page02Script::AdrianNow() const {
 
 void Page02Script::ShowProps(SCREEN_STATE state) {
     Show(mCabinetDoorOpen, mAdrianState >= I::OpenedCabinet);
+    // The corridor's cabinet opens with the broom's push, as the close-up shows it.
+    bool opening = state == S::HandlePanel1 && mAdrianState == I::PointingUpToCabinet;
+    Show(mCorridorCabinetOpen, opening || mAdrianState >= I::OpenedCabinet);
+    // He leans the broom on the wall to catch the screwdriver, and leaves it there.
+    bool catching = state == S::HandlePanel1 && mAdrianState == I::OpenedCabinet;
+    Show(mBroomLeaning, catching || mAdrianState >= I::TookScrewdriver);
+    MarkStoreroomThing();
     // At the wheel his hands are on it, and his picture shows it.
     bool atWheel = state == S::WheelIdle || state == S::MoveWheelUp || state == S::MoveWheelDown ||
                    state == S::HandsOffWheel;
     Show(mWheelOnFitting, mAdrianState == I::WheelInPlace && !atWheel);
     // The hose leaves his hands with the grab's end, not a frame later.
     if (state != S::HandleHose) Show(mHoseHeld, false);
+}
+
+void Page02Script::MarkStoreroomThing() {
+    auto* spot = mUIPanel5 ? mUIPanel5->GetComponent<eng::UiImage>() : nullptr;
+    if (!spot) return;
+    spot->mMarkAt = mAdrianState == I::Empty ? STOREROOM_BROOM : STOREROOM_WHEEL;
 }

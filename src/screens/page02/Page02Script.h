@@ -178,10 +178,14 @@ private:
     const HoseRow* HoseAt(int w) const;
     void OnHoseGrabbed(int w);
 
-    // The props left where they are: the cabinet's door once open, the wheel
-    // on its fitting while no one holds it, the hose in his hands only while
-    // he swings.
+    // The props left where they are: the cabinet's door once open (in the
+    // close-up and on the corridor's wall alike), the broom leant on the wall
+    // past the neighbour's doorstep once the screwdriver is down, the wheel on
+    // its fitting while no one holds it, the hose in his hands only while he
+    // swings.
     void ShowProps(SCREEN_STATE state);
+    // The storeroom's mark sits on what a tap there takes: the broom, then the wheel.
+    void MarkStoreroomThing();
     // While he swings, the hose runs from where it hangs to his hands.
     void HoldHose();
     // Adrian's clip where he is now: the wheel room's or the corridor's.
@@ -224,6 +228,8 @@ private:
     eng::SceneObject* mHose3 = nullptr;
     eng::SceneObject* mCamera = nullptr;
     eng::SceneObject* mCabinetDoorOpen = nullptr;
+    eng::SceneObject* mCorridorCabinetOpen = nullptr;
+    eng::SceneObject* mBroomLeaning = nullptr;
     eng::SceneObject* mWheelOnFitting = nullptr;
     eng::SceneObject* mHoseHeld = nullptr;
     AdrianWalkDirectionEnum mCurrentWalkDirection = AdrianWalkDirectionEnum::Right;

@@ -190,9 +190,9 @@ std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
 
 std::span<const P2::HoseRow> P2::Hoses() {
     static const HoseRow ROWS[] = {
-        {&P2::mHose1, "Hose_01_Grab", &Page02Sounds::Sound_page02_Hose_01_Grab, "page_02_S_01", 0.88f, true},
-        {&P2::mHose2, "Hose_02_Grab", &Page02Sounds::Sound_page02_Hose_02_Grab, "page_02_Q_01", 0.53f, true},
-        {&P2::mHose3, "Hose_03_Grab", &Page02Sounds::Sound_page02_Hose_03_Grab, "page_02_R_01", 0.17f, false},
+        {&P2::mHose1, "Hose_01_Grab", &Page02Sounds::Sound_page02_Hose_01_Grab, "page_02_S_01", 0.94f, true},
+        {&P2::mHose2, "Hose_02_Grab", &Page02Sounds::Sound_page02_Hose_02_Grab, "page_02_Q_01", 0.56f, true},
+        {&P2::mHose3, "Hose_03_Grab", &Page02Sounds::Sound_page02_Hose_03_Grab, "page_02_R_01", 0.06f, false},
     };
     return ROWS;
 }

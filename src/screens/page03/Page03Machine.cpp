@@ -4,7 +4,9 @@
 // and the blinking while he stands there.
 #include "analytics/AnalyticsUtils.h"
 #include "core/AppConfigurationScript.h"
+#include "platform/FocusShade.h"
 #include "platform/Random.h"
+#include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
 #include "screens/page03/Page03Sounds.h"
@@ -55,6 +57,8 @@ void Page03Script::EnterActivateMachine() {
 void Page03Script::OnMachineSwitchedOn() {
     mAdrianState = AdrianStateEnum::MachineIsOn;
     ActivateAnimation(mPanel4MachineGAF, "A_Idle", WrapMode::Once, false);
+    // Its face lights up in the close-up at the moment it does on the platform.
+    mPanel3MachineGAF->BringFigureBack();
     SetState(S::AdrianIdle);
 }
 
@@ -80,6 +84,7 @@ void Page03Script::DrawMachineSequence() {
 
 eng::Routine Page03Script::ShowMachineSequenceCO() {
     DrawMachineSequence();
+    ShadeAllButTheMachine(true);
     for (int value : std::vector<int>(mMachineSequence)) {
         PlayOnClips({mPanel3MachineGAF, mPanel4MachineGAF}, mMachineSequenceString[value], WrapMode::Once);
         PlayPageSound(mMachineSequenceSoundString[value]);
@@ -87,8 +92,14 @@ eng::Routine Page03Script::ShowMachineSequenceCO() {
         PlayOnClips({mPanel3MachineGAF, mPanel4MachineGAF}, "A_Idle", WrapMode::Once, false);
         co_await eng::Wait(0.3f);
     }
+    ShadeAllButTheMachine(false);
     mCurrentSequenceIndex = 0;
     SetState(S::AdrianIdle);
+}
+
+void Page03Script::ShadeAllButTheMachine(bool shaded) {
+    for (eng::SpriteImage* shade : mSignalShades)
+        eng::Tween::Alpha(*shade, shaded ? eng::FocusShade::SHADE_ALPHA : 0, eng::FocusShade::FADE_SECONDS);
 }
 
 // ---- The answers ----

@@ -45,6 +45,7 @@ void Page03Script::Bind(eng::Fields& f) {
     f.Object("mPanel3", mPanel3);
     f.Object("mPanel4", mPanel4);
     f.Component("mBlackOverlayBK", mBlackOverlayBK);
+    f.Components("mSignalShades", mSignalShades);
     f.Component("mBlackOverlayText", mBlackOverlayText);
 }
 

@@ -209,6 +209,8 @@ private:
     void HandleMachineSequenceAnimationFinished();
     void DrawMachineSequence();
     eng::Routine ShowMachineSequenceCO();
+    // While the signals play, every panel but the machine's close-up is shaded.
+    void ShadeAllButTheMachine(bool shaded);
     eng::Routine ShowMachineVSignCO();
     eng::Routine ShowMachineXSignCO();
     eng::Routine HandleEyesBlinking();
@@ -265,6 +267,7 @@ private:
     eng::SceneObject* mPanel3 = nullptr;
     eng::SceneObject* mPanel4 = nullptr;
     eng::UiImage* mBlackOverlayBK = nullptr;
+    std::vector<eng::SpriteImage*> mSignalShades;
     eng::TextLabel* mBlackOverlayText = nullptr;
     // Signal names and beeps, by the signal's value.
     std::array<std::string, 3> mMachineSequenceString{MACHINE_SIGNALS[0], MACHINE_SIGNALS[1], MACHINE_SIGNALS[2]};
