@@ -13,12 +13,7 @@ bool HeadlessHost::Start(std::string& error) {
     return true;
 }
 
-void HeadlessHost::Stop() {
-    if (!mWorld) return;
-    auto& errors = mWorld->AssetErrors();
-    mAssetErrors.insert(mAssetErrors.end(), errors.begin(), errors.end());
-    mWorld.reset();
-}
+void HeadlessHost::Stop() { EndWorld(mWorld, mAssetErrors); }
 
 void HeadlessHost::Frame(float deltaTime, bool suspended) {
     if (!mWorld) return;
@@ -32,7 +27,7 @@ int RunHeadless(const GameSetup& setup) {
         return 2;
     }
     HeadlessHost host(setup);
-    auto quiet = [](std::string&) {
+    auto quiet = [](eng::script::TraceWriter&, std::string&) {
         eng::Log::SetEcho(false);
         return true;
     };

@@ -2,39 +2,70 @@
 
 #include <iostream>
 
-int RunHost(eng::script::GameHost& host, const AppOptions& options,
-            const std::function<bool(std::string& error)>& open,
-            const std::function<void(eng::script::TraceWriter& trace)>& play) {
-    bool scripted = !options.script.empty();
+#include "platform/World.h"
+
+HostRun::HostRun(eng::script::GameHost& host, const AppOptions& options)
+    : mHost(host), mScriptPath(options.script), mTracePath(options.trace) {}
+
+void HostRun::Fail(const std::string& what) {
+    std::cerr << "adrian: " << what << "\n";
+    mFailures += what + "\n";
+}
+
+bool HostRun::Begin(const Open& open) {
     std::string error;
     eng::script::Script script;
-    if (scripted && !eng::script::LoadScript(options.script, script, error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
+    if (Scripted() && !eng::script::LoadScript(mScriptPath, script, error)) {
+        Fail(error);
+        return false;
     }
-    eng::script::TraceWriter trace(options.trace);
-    if (!trace.Ok()) {
-        std::cerr << "adrian: cannot write the trace " << options.trace << "\n";
-        return 2;
+    mTrace = std::make_unique<eng::script::TraceWriter>(mTracePath);
+    if (!mTrace->Ok()) {
+        Fail("cannot write the trace " + mTracePath);
+        return false;
     }
-    if (!open(error) || !host.Start(error)) {
-        std::cerr << "adrian: " << error << "\n";
-        return 2;
+    if (!open(*mTrace, error) || !mHost.Start(error)) {
+        Fail(error);
+        return false;
     }
-    int status = 0;
-    if (scripted) {
-        eng::script::ScriptRunner runner(host, trace);
-        status = runner.Run(script);
-        if (status != 0) std::cerr << "adrian: " << runner.Error() << "\n";
-    } else {
-        play(trace);
+    if (Scripted()) {
+        mRunner = std::make_unique<eng::script::ScriptRunner>(mHost, *mTrace);
+        mRunner->Begin(std::move(script));
     }
-    host.Stop();
+    return true;
+}
+
+bool HostRun::Advance() { return mRunner && mRunner->Advance(); }
+
+int HostRun::End() {
+    int status = mRunner ? mRunner->Status() : 0;
+    if (status != 0) Fail(mRunner->Error());
+    mHost.Stop();
     if (status != 0) return status;
     // A scripted run is a check: asset errors fail it.
-    if (scripted && !host.AssetErrors().empty()) {
-        for (auto& e : host.AssetErrors()) std::cerr << "adrian: " << e << "\n";
+    if (Scripted() && !mHost.AssetErrors().empty()) {
+        for (auto& e : mHost.AssetErrors()) Fail(e);
         return 2;
     }
     return 0;
+}
+
+void EndWorld(std::unique_ptr<eng::World>& world, std::vector<std::string>& assetErrors) {
+    if (!world) return;
+    auto& errors = world->AssetErrors();
+    assetErrors.insert(assetErrors.end(), errors.begin(), errors.end());
+    world.reset();
+}
+
+int RunHost(eng::script::GameHost& host, const AppOptions& options, const HostRun::Open& open,
+            const std::function<void(eng::script::TraceWriter& trace)>& play) {
+    HostRun run(host, options);
+    if (!run.Begin(open)) return 2;
+    if (run.Scripted()) {
+        while (run.Advance()) {
+        }
+    } else {
+        play(run.Trace());
+    }
+    return run.End();
 }

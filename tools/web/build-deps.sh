@@ -133,12 +133,43 @@ build_openssl() {
   mark_done openssl
 }
 
-# nlohmann-json and CLI11 are header-only: the Debian headers serve as they are.
+# nlohmann-json and CLI11 are header-only: the Debian headers serve as they
+# are. Their CMake packages are copied beside them, so that the game's
+# find_package reads them from the prefix and points at its include folder.
 link_headers() {
   local name
   for name in nlohmann CLI; do
     [ -d "/usr/include/$name" ] || { echo "build-deps: /usr/include/$name is missing" >&2; exit 1; }
     ln -sfn "/usr/include/$name" "$PREFIX/include/$name"
+  done
+  mkdir -p "$PREFIX/share/cmake"
+  for name in nlohmann_json CLI11; do
+    [ -d "/usr/share/cmake/$name" ] || { echo "build-deps: /usr/share/cmake/$name is missing" >&2; exit 1; }
+    rm -rf "${PREFIX:?}/share/cmake/$name"
+    cp -r "/usr/share/cmake/$name" "$PREFIX/share/cmake/$name"
+  done
+}
+
+# The game finds SDL2's companions through pkg-config, as on the desktop; their
+# static builds install no .pc file, so one is written for each.
+write_pkg_configs() {
+  local name requires version
+  for name in SDL2_image SDL2_mixer SDL2_ttf; do
+    requires=sdl2
+    [ "$name" = SDL2_ttf ] && requires="sdl2 freetype2"
+    version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$PREFIX/lib/cmake/$name/${name}ConfigVersion.cmake")
+    cat > "$PREFIX/lib/pkgconfig/$name.pc" <<PC
+prefix=$PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name for WebAssembly
+Version: $version
+Requires: $requires
+Libs: -L\${libdir} -l$name
+Cflags: -I\${includedir}/SDL2
+PC
   done
 }
 
@@ -151,3 +182,4 @@ build_sdl2_mixer
 build_sdl2_ttf
 build_pugixml
 build_openssl
+write_pkg_configs

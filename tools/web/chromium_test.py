@@ -6,7 +6,7 @@
 The test: the title draws, a tap on the play button runs the intro into
 page 1, its first taps are taken (one of them a touch sequence), the pause
 panel opens on the back key, and after a checkpoint a reload continues on
-the saved page. The game's own trace reaches us through the console.
+the saved page. The game's own trace is read from the page (?trace).
 With --bench it prints the web figures instead.
 """
 import argparse
@@ -129,25 +129,33 @@ class Game:
         self.b = browser
         self.url = url
         self.since = 0
+        self.lines = []
 
     def open(self, reload=False):
         self.since = len(self.b.console)
+        self.lines = []
+        # The old page's trace must not be taken for the new one's: wait until it is gone.
+        self.b.evaluate("window.adrianLeaving = true")
         if reload:
             self.b.call("Page.reload", ignoreCache=False)
         else:
             self.b.call("Page.navigate", url=self.url)
+        end = time.time() + 10
+        while True:
+            try:
+                if self.b.evaluate("window.adrianLeaving === undefined"):
+                    return
+            except Failure:
+                pass  # between two pages
+            if time.time() > end:
+                raise Failure("the page did not open anew within 10 s")
+            self.b.pump(0.05)
 
     def trace(self):
-        lines = []
-        for _, text in self.b.console[self.since:]:
-            if text.startswith("{"):
-                try:
-                    record = json.loads(text)
-                except ValueError:
-                    continue
-                if "t" in record and "type" in record:
-                    lines.append(record)
-        return lines
+        """The page's trace so far: the lines it has written since the last look, added."""
+        new = self.b.evaluate("Module.adrianTrace ? Module.adrianTrace(%d) : []" % len(self.lines))
+        self.lines.extend(json.loads(line) for line in new)
+        return self.lines
 
     def logs(self):
         return [r["text"] for r in self.trace() if r["type"] == "log"]

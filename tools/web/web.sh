@@ -5,10 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
-DEPS=$ROOT/build-web-deps
-OUT=$ROOT/build-web
+# The folders the web preset names; others only for a second checkout's build.
+DEPS=${ADRIAN_WEB_DEPS:-$ROOT/build-web-deps}
+OUT=${ADRIAN_WEB_DIR:-$ROOT/build-web}
 JOBS=${ADRIAN_JOBS:-8}
-PACKAGES=(emscripten cmake ninja-build g++ dpkg-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core python3
+PACKAGES=(emscripten cmake ninja-build pkg-config g++ dpkg-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core python3
   chromium python3-websocket)
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 # Emscripten's JavaScript tools need Debian's acorn, which a node from outside
@@ -48,12 +49,18 @@ build() {
   install_missing
   tools/web/build-deps.sh "$DEPS"
   stage_pack
-  emcmake cmake -S tools/web/cmake -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DADRIAN_WEB_DEPS="$DEPS/prefix" -DADRIAN_WEB_PACK="$OUT/pack" >/dev/null
+  # The desktop's build of the game with the web preset: its libraries, its
+  # warnings, errors in CI. Only the prefix's pkg-config files count.
+  local werror=OFF
+  [ -n "${CI:-}" ] && werror=ON
+  PKG_CONFIG_LIBDIR="$DEPS/prefix/lib/pkgconfig" cmake --preset web -B "$OUT/game" \
+    -DCMAKE_FIND_ROOT_PATH="$DEPS/prefix" -DCMAKE_PREFIX_PATH="$DEPS/prefix" -DOPENSSL_ROOT_DIR="$DEPS/prefix" \
+    -DADRIAN_WEB_PACK="$OUT/pack" -DADRIAN_WERROR="$werror" >/dev/null
   # The linker packs the staged pack, which Ninja does not track: always link.
-  rm -f "$OUT/game/index.js"
-  cmake --build "$OUT/game" --parallel "$JOBS"
-  cp src/platform/web/index.html "$OUT/game/index.js" "$OUT/game/index.wasm" "$OUT/game/index.data" "$OUT/"
+  local game=$OUT/game/src
+  rm -f "$game/index.js"
+  cmake --build "$OUT/game" --target adrian --parallel "$JOBS"
+  cp src/platform/web/index.html "$game/index.js" "$game/index.wasm" "$game/index.data" "$OUT/"
   echo "web: built $OUT/index.html"
 }
 

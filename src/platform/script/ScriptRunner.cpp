@@ -21,6 +21,50 @@ bool GameHost::ToggleDebugOverlay(std::string& error) {
     return false;
 }
 
+ScriptRunner::Steps& ScriptRunner::Steps::operator=(Steps&& other) noexcept {
+    if (this != &other) {
+        if (mHandle) mHandle.destroy();
+        mHandle = other.mHandle;
+        other.mHandle = {};
+    }
+    return *this;
+}
+
+ScriptRunner::Steps::~Steps() {
+    if (mHandle) mHandle.destroy();
+}
+
+bool ScriptRunner::Steps::Resume() {
+    mHandle.resume();
+    return !mHandle.done();
+}
+
+bool TapPoint(World& world, const std::string& name, Vec2& at, std::string& error) {
+    SceneObject* object = world.Find(name);
+    if (!object) object = world.FindAny(name);
+    if (!object) {
+        error = "no object named '" + name + "'";
+        return false;
+    }
+    return TapPoint(world, *object, at, error);
+}
+
+bool TapPoint(World& world, SceneObject& object, Vec2& at, std::string& error) {
+    CanvasPlacement placement;
+    Canvas* canvas = nullptr;
+    if (PlaceOnCanvas(object, placement, &canvas)) {
+        Vec2 a = placement.Min(), b = placement.Max();
+        at = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
+        return true;
+    }
+    if (Camera* camera = world.MainCamera()) {
+        at = camera->WorldToScreen(object.Position());
+        return true;
+    }
+    error = "object '" + object.Name() + "' is neither on a canvas nor seen by a camera";
+    return false;
+}
+
 namespace {
 // Script positions are units of the world's reference canvas stretched over
 // the screen.
@@ -37,42 +81,18 @@ void ScriptRunner::Step() {
     if (mHost.QuitRequested()) mQuit = true;
 }
 
-bool ScriptRunner::Fail(const Script& script, const ScriptCommand& c, const std::string& what) {
-    mError = script.file + " line " + std::to_string(c.line) + ": " + what;
+bool ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {
+    mError = mScript.file + " line " + std::to_string(c.line) + ": " + what;
     mTrace.Write("script_error", {{"line", c.line}, {"error", mError}});
     return false;
 }
 
 bool ScriptRunner::PointOf(const std::string& name, float& x, float& y, std::string& error) {
-    World& world = *mHost.GetWorld();
-    SceneObject* object = world.Find(name);
-    if (!object) object = world.FindAny(name);
-    if (!object) {
-        error = "no object named '" + name + "'";
-        return false;
-    }
-    return PointOf(*object, x, y, error);
-}
-
-bool ScriptRunner::PointOf(SceneObject& object, float& x, float& y, std::string& error) {
-    World& world = *mHost.GetWorld();
-    CanvasPlacement placement;
-    Canvas* canvas = nullptr;
-    if (PlaceOnCanvas(object, placement, &canvas)) {
-        Vec2 a = placement.Min(), b = placement.Max();
-        Vec2 screen = canvas->CanvasToScreen({(a.x + b.x) / 2, (a.y + b.y) / 2});
-        x = screen.x;
-        y = screen.y;
-        return true;
-    }
-    if (Camera* camera = world.MainCamera()) {
-        Vec2 screen = camera->WorldToScreen(object.Position());
-        x = screen.x;
-        y = screen.y;
-        return true;
-    }
-    error = "object '" + object.Name() + "' is neither on a canvas nor seen by a camera";
-    return false;
+    Vec2 at;
+    if (!TapPoint(*mHost.GetWorld(), name, at, error)) return false;
+    x = at.x;
+    y = at.y;
+    return true;
 }
 
 bool ScriptRunner::HotspotPoint(uint32_t number, float& x, float& y) {
@@ -94,27 +114,31 @@ bool ScriptRunner::HotspotPoint(uint32_t number, float& x, float& y) {
                               {"kept", kept},
                               {"target", target ? nlohmann::json(target->Name()) : nlohmann::json()}});
     std::string error;
-    return target && PointOf(*target, x, y, error);
+    Vec2 at;
+    if (!target || !TapPoint(world, *target, at, error)) return false;
+    x = at.x;
+    y = at.y;
+    return true;
 }
 
 void ScriptRunner::QueuePointer(int kind, float x, float y) {
     mHost.GetWorld()->GetInput().QueuePointer({PointerAction::Kind(kind), {x, y}});
 }
 
-bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
+ScriptRunner::Steps ScriptRunner::Execute(const ScriptCommand& c) {
     World* world = mHost.GetWorld();
     switch (c.kind) {
     case ScriptCommand::Wait: {
         uint64_t frames = uint64_t(std::llround(double(c.seconds) * 60.0));
-        for (uint64_t i = 0; i < frames && !mQuit; ++i) Step();
-        return true;
+        for (uint64_t i = 0; i < frames && !mQuit; ++i) co_await NextFrame();
+        co_return true;
     }
     case ScriptCommand::Tap:
     case ScriptCommand::TapAt: {
         float x = 0, y = 0;
         std::string error;
         if (c.kind == ScriptCommand::Tap) {
-            if (!PointOf(c.name, x, y, error)) return Fail(script, c, error);
+            if (!PointOf(c.name, x, y, error)) co_return Fail(c, error);
         } else {
             Vec2 p = ReferenceToScreen(*world, {c.x, c.y});
             x = p.x;
@@ -122,8 +146,8 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
         }
         QueuePointer(PointerAction::Down, x, y);
         QueuePointer(PointerAction::Up, x, y);
-        Step();
-        return true;
+        co_await NextFrame();
+        co_return true;
     }
     case ScriptCommand::TapHotspot: {
         float x = 0, y = 0;
@@ -131,8 +155,8 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
             QueuePointer(PointerAction::Down, x, y);
             QueuePointer(PointerAction::Up, x, y);
         }
-        Step();
-        return true;
+        co_await NextFrame();
+        co_return true;
     }
     case ScriptCommand::Drag:
     case ScriptCommand::DragHotspot:
@@ -145,50 +169,50 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
             y = from.y;
         } else if (c.kind == ScriptCommand::DragHotspot) {
             if (!HotspotPoint(uint32_t(c.value), x, y)) {
-                Step();
-                return true;
+                co_await NextFrame();
+                co_return true;
             }
         } else if (!PointOf(c.name, x, y, error)) {
-            return Fail(script, c, error);
+            co_return Fail(c, error);
         }
         Vec2 delta = ReferenceToScreen(*world, {c.x, c.y});
         int frames = std::max(1, int(std::lround(c.seconds * 60.0f)));
         QueuePointer(PointerAction::Down, x, y);
-        Step();
+        co_await NextFrame();
         for (int i = 1; i <= frames && !mQuit; ++i) {
             float k = float(i) / float(frames);
             QueuePointer(PointerAction::Move, x + delta.x * k, y + delta.y * k);
-            Step();
+            co_await NextFrame();
         }
         QueuePointer(PointerAction::Up, x + delta.x, y + delta.y);
-        Step();
-        return true;
+        co_await NextFrame();
+        co_return true;
     }
     case ScriptCommand::Shake: {
         // One frame of a jolt along x over the resting reading.
         Vec3 rest = world->GetInput().Acceleration();
         world->GetInput().SetAcceleration({rest.x + std::sqrt(c.value), rest.y, rest.z});
-        Step();
+        co_await NextFrame();
         world->GetInput().SetAcceleration(rest);
-        Step();
-        return true;
+        co_await NextFrame();
+        co_return true;
     }
     case ScriptCommand::Back:
         world->GetInput().QueueBackKey();
-        Step();
-        return true;
+        co_await NextFrame();
+        co_return true;
     case ScriptCommand::Pause:
         if (!mPaused) {
             mPaused = true;
             world->SetAppPaused(true);
         }
-        return true;
+        co_return true;
     case ScriptCommand::Resume:
         if (mPaused) {
             mPaused = false;
             world->SetAppPaused(false);
         }
-        return true;
+        co_return true;
     case ScriptCommand::WaitLog: {
         std::regex pattern(c.name);
         uint64_t limit = mFrames + uint64_t(std::llround(double(c.seconds) * 60.0));
@@ -197,11 +221,11 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
             for (; checked < mLogSinceMatch.size(); ++checked)
                 if (std::regex_search(mLogSinceMatch[checked], pattern)) {
                     mLogSinceMatch.erase(mLogSinceMatch.begin(), mLogSinceMatch.begin() + long(checked) + 1);
-                    return true;
+                    co_return true;
                 }
             if (mFrames >= limit || mQuit)
-                return Fail(script, c, "no log line matched '" + c.name + "' within " + std::to_string(c.seconds) + " s");
-            Step();
+                co_return Fail(c, "no log line matched '" + c.name + "' within " + std::to_string(c.seconds) + " s");
+            co_await NextFrame();
         }
     }
     case ScriptCommand::Restart: {
@@ -209,37 +233,67 @@ bool ScriptRunner::Execute(const Script& script, const ScriptCommand& c) {
         mHost.Stop();
         mPaused = false;
         std::string error;
-        if (!mHost.Start(error)) return Fail(script, c, error);
-        return true;
+        if (!mHost.Start(error)) co_return Fail(c, error);
+        co_return true;
     }
-    case ScriptCommand::Quit: mQuit = true; return true;
+    case ScriptCommand::Quit: mQuit = true; co_return true;
     case ScriptCommand::Screenshot: {
         std::string error;
-        if (!mHost.Screenshot(c.name, error)) return Fail(script, c, error);
-        return true;
+        if (!mHost.Screenshot(c.name, error)) co_return Fail(c, error);
+        co_return true;
     }
     case ScriptCommand::DebugOverlay: {
         std::string error;
-        if (!mHost.ToggleDebugOverlay(error)) return Fail(script, c, error);
-        return true;
+        if (!mHost.ToggleDebugOverlay(error)) co_return Fail(c, error);
+        co_return true;
     }
     }
-    return true;
+    co_return true;
+}
+
+ScriptRunner::Steps ScriptRunner::Play() {
+    for (auto& c : mScript.commands) {
+        if (mQuit) break;
+        mTrace.Write("script", {{"line", c.line}});
+        Steps command = Execute(c);
+        while (command.Resume()) co_await NextFrame();
+        if (!command.Ok()) co_return false;
+    }
+    co_return true;
+}
+
+ScriptRunner::~ScriptRunner() {
+    if (mRunning) Log::RemoveSink(mLogSink);
 }
 
 int ScriptRunner::Run(const Script& script) {
-    int sink = Log::AddSink([this](LogLevel, const std::string& text) { mLogSinceMatch.push_back(text); });
-    int status = 0;
-    for (auto& c : script.commands) {
-        if (mQuit) break;
-        mTrace.Write("script", {{"line", c.line}});
-        if (!Execute(script, c)) {
-            status = 2;
-            break;
-        }
+    Begin(script);
+    while (Advance()) {
     }
-    Log::RemoveSink(sink);
-    return status;
+    return mStatus;
+}
+
+void ScriptRunner::Begin(Script script) {
+    mScript = std::move(script);
+    mLogSink = Log::AddSink([this](LogLevel, const std::string& text) { mLogSinceMatch.push_back(text); });
+    mRunning = true;
+    mPlay = Play();
+}
+
+bool ScriptRunner::Advance() {
+    if (!mRunning) return false;
+    if (mPlay.Resume()) {
+        Step();
+        return true;
+    }
+    Finish();
+    return false;
+}
+
+void ScriptRunner::Finish() {
+    mStatus = mPlay.Ok() ? 0 : 2;
+    Log::RemoveSink(mLogSink);
+    mRunning = false;
 }
 
 } // namespace eng::script
