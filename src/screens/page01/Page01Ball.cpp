@@ -9,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
-#include "presentation/AudioManager.h"
 #include "presentation/MobileUtils.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page01/Page01Sounds.h"

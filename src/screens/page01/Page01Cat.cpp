@@ -3,7 +3,6 @@
 #include "flow/ScreensManager.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
-#include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page01/Page01Sounds.h"

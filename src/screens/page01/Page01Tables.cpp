@@ -3,7 +3,6 @@
 // coffee and basket steps, the cat's jump sounds, which hot spot goes with
 // which place).
 #include "analytics/AnalyticsUtils.h"
-#include "presentation/AudioManager.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page01/Page01Sounds.h"
 

@@ -10,10 +10,11 @@ using eng::WrapMode;
 
 // ---- The sign ----
 
-void Page03Script::EnterHandleSign() {
+bool Page03Script::EnterHandleSign() {
+    const SignKick* kick = PageRow(*this, "SignKicks", "the sign after " + std::to_string(int(mSignState)) + " kicks",
+                                   SignKicks(), [this](const SignKick& row) { return row.before == mSignState; });
+    if (!kick) return false;
     ShowONGoingAnimation();
-    const SignKick* kick = FindRow(SignKicks(), [this](const SignKick& row) { return row.before == mSignState; });
-    if (!kick) return;
     mSignState = kick->after;
     if (kick->line) SayOnBox1(kick->line, 2, 4);
     PlayPageSound(*kick->sound1);
@@ -23,6 +24,7 @@ void Page03Script::EnterHandleSign() {
     ActivateAnimation(mPanel4BearGAF, kick->bear, WrapMode::Once);
     ActivateAnimation(mPanel4SignGAF, kick->sign, WrapMode::Once);
     if (kick->dropsBanana) ActivateAnimation(mPanel4BananaGAF, "Bear_Drop", WrapMode::Once);
+    return true;
 }
 
 void Page03Script::OnBananaDropped() {
@@ -46,7 +48,9 @@ void Page03Script::StartAnimalAnger(const AnimalAnger& animal) {
 }
 
 void Page03Script::OnAnimalCalmed(ClipField clip) {
-    const AnimalAnger* animal = FindRow(Animals(), [clip](const AnimalAnger& row) { return row.clip == clip; });
+    const AnimalAnger* animal = PageRow(*this, "Animals", (this->*clip)->Owner()->Name(), Animals(),
+                                        [clip](const AnimalAnger& row) { return row.clip == clip; });
+    if (!animal) return;
     ActivateAnimation(this->*clip, animal->idle, WrapMode::Loop);
     SetState(animal->sendBack);
 }

@@ -16,11 +16,13 @@ using eng::WrapMode;
 
 // ---- The eyes ----
 
-void Page03Script::EnterEyeMove(SCREEN_STATE state) {
-    const EyeMove* move = FindRow(EyeMoves(), [this, state](const EyeMove& row) {
+bool Page03Script::EnterEyeMove(SCREEN_STATE state) {
+    static constexpr const char* EYES[] = {"down", "in the middle", "up"};
+    const std::string key = StateName(state) + std::string(" with the eyes ") + EYES[int(mEyePosition)];
+    const EyeMove* move = PageRow(*this, "EyeMoves", key, EyeMoves(), [this, state](const EyeMove& row) {
         return row.state == state && row.before == mEyePosition;
     });
-    if (!move) return;
+    if (!move) return false;
     // The first look away ends the blink sound for good.
     if (!mStateMovedEyesUpOrDown) AudioManager::Instance()->StopSound2();
     mStateMovedEyesUpOrDown = true;
@@ -30,6 +32,7 @@ void Page03Script::EnterEyeMove(SCREEN_STATE state) {
     bool machineOn = mAdrianState > AdrianStateEnum::GavePaperToPig;
     ActivateAnimation(mPanel3GAF, machineOn ? std::string(move->sequence) + "_White" : move->sequence,
                       WrapMode::Once);
+    return true;
 }
 
 void Page03Script::OnEyeMoveEnded(const std::string& sequence) {
@@ -37,11 +40,14 @@ void Page03Script::OnEyeMoveEnded(const std::string& sequence) {
         mLookingUpInMachineFirstTime = false;
         SayOnBox1("page_03_F_02", 0, 4);
     }
+    static constexpr const char* RESULTS[] = {"undecided", "lost", "won"};
+    const std::string key = sequence + " with the game " + RESULTS[int(mMachineGameResult)];
     bool machineOn = mAdrianState == AdrianStateEnum::MachineIsOn;
-    const EyeMoveEnd* row = FindRow(EyeMoveEnds(), [&](const EyeMoveEnd& r) {
+    const EyeMoveEnd* row = PageRow(*this, "EyeMoveEnds", key, EyeMoveEnds(), [&](const EyeMoveEnd& r) {
         return r.result == mMachineGameResult && (r.sequence.empty() || r.sequence == sequence) &&
                (!r.machineOn || machineOn);
     });
+    if (!row) return;
     if (row->next != S::None) SetState(row->next);
 }
 
@@ -104,14 +110,17 @@ void Page03Script::ShadeAllButTheMachine(bool shaded) {
 
 // ---- The answers ----
 
-void Page03Script::EnterAnswer(SCREEN_STATE state) {
+bool Page03Script::EnterAnswer(SCREEN_STATE state) {
+    const Answer* answer =
+        PageRow(*this, "Answers", StateName(state), Answers(), [state](const Answer& row) { return row.state == state; });
+    if (!answer) return false;
     ShowONGoingAnimation();
-    const Answer* answer = FindRow(Answers(), [state](const Answer& row) { return row.state == state; });
     if (mCurrentSequenceIndex < int(mUserSelectedSequence.size()))
         mUserSelectedSequence[mCurrentSequenceIndex++] = answer->value;
     CheckMachineGameSequence();
     PlayOnClips({mPanel4AdrianGAF, mPanel3GAF}, answer->sequence, WrapMode::Once);
     PlayPageSound(*answer->sound);
+    return true;
 }
 
 // Lost at the first wrong answer, won with the last right one.

@@ -27,12 +27,12 @@ AssetNeeds Page03Script::Needs() {
     // Adrian in panel 4: every walk, the idle it ends in, and his actions.
     add("Panel4AdrianGAF", {"Adrian_Enter", "A_Idle", "D_Idle_Mid", "E_Kick", "B_Take_Bannana", "B_Take_Paper",
                             "C_Take_Paper", "D_Down_Push_Button", "D_Down_Ticket", "D_Tram"});
-    for (const WalkRow& walk : Walks()) {
+    for (const Walk& walk : Walks()) {
         for (int from = 0; from < 5; ++from) {
             if (from == int(walk.target)) continue;
             auto place = AdrianPositionEnum(from);
             needs.sequences.push_back({"Panel4AdrianGAF", PairName(Letter(place), Letter(walk.target))});
-            bool right = (walk.rightFrom >> unsigned(from)) & 1u;
+            bool right = walk.SetsOffRight(place);
             std::string idle = std::string(1, Letter(walk.target)) + "_Idle" + (right ? "" : "_Left");
             needs.sequences.push_back({"Panel4AdrianGAF", idle});
         }

@@ -1,5 +1,6 @@
 // Page 3's set-up, its start and the state machine: every state's entry
-// actions are in the one switch of SetState.
+// actions are in the one switch of EnterState, and a missed table row sends
+// the page back to Adrian's idle.
 #include "screens/page03/Page03Script.h"
 
 #include "analytics/AnalyticsUtils.h"
@@ -144,13 +145,11 @@ bool Page03Script::EnterState(SCREEN_STATE newState) {
     case S::AdrianGoToC:
     case S::AdrianGoToD:
     case S::AdrianGoToE:
-        EnterWalk(newState);
-        break;
+        return EnterWalk(newState);
 
     // The sign, the banana and the paper.
     case S::HandleSign:
-        EnterHandleSign();
-        break;
+        return EnterHandleSign();
     case S::TakeBanana:
         EnterTakeBanana();
         break;
@@ -161,16 +160,14 @@ bool Page03Script::EnterState(SCREEN_STATE newState) {
     // The eyes and the machine.
     case S::MoveEyesUp:
     case S::MoveEyesDown:
-        EnterEyeMove(newState);
-        break;
+        return EnterEyeMove(newState);
     case S::ActivateMachine:
         EnterActivateMachine();
         break;
     case S::HandleMachineEye:
     case S::HandleMachineVoice:
     case S::HandleMachineFinger:
-        EnterAnswer(newState);
-        break;
+        return EnterAnswer(newState);
     case S::ShowMachineSequence:
         ShowONGoingAnimation();
         StartRoutine(ShowMachineSequenceCO());
@@ -196,6 +193,21 @@ bool Page03Script::EnterState(SCREEN_STATE newState) {
         break;
     }
     return true;
+}
+
+// A row is missed in an entry, before its animation has switched the hot
+// spots off, or at the end of a walk, an anger or a look, with them all off.
+// Adrian's idle switches every one of them on or off for where he stands, so
+// the page goes there; when it is there already, as for a tap from the idle,
+// the idle's entry runs again (a change to the same state would be ignored).
+// An errand he was on is dropped, so the banana, the paper and the sign take
+// taps again as they did before he set off.
+void Page03Script::OnTableMissed() {
+    mStateOnTheWayToKickSign = false;
+    if (mAdrianState == AdrianStateEnum::OnTheWayToPickBanana) mAdrianState = AdrianStateEnum::BananaOnFloor;
+    if (mAdrianState == AdrianStateEnum::OnTheWayToTakePaper) mAdrianState = AdrianStateEnum::GaveBananaToGorilla;
+    if (State() == S::AdrianIdle) EnterState(S::AdrianIdle);
+    else SetState(S::AdrianIdle);
 }
 
 // ---- Panels ----

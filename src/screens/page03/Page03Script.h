@@ -95,18 +95,9 @@ private:
     using TapRoute = ::TapRoute<Page03Script>;
     using SequenceEnd = ::SequenceEnd<Page03Script>;
     using PanelPlace = ::PanelPlace<Page03Script>;
+    using Walk = ::WalkRoute<SCREEN_STATE, AdrianPositionEnum>;
+    using Arrival = ::Arrival<Page03Script>;
 
-    // A walk state: where it goes, and from which places it is a walk to the right.
-    struct WalkRow {
-        SCREEN_STATE state;
-        AdrianPositionEnum target;
-        unsigned rightFrom;  // bit per AdrianPositionEnum value
-    };
-    // What the end of a walk does: the first row whose condition holds.
-    struct ArrivalRule {
-        bool (*when)(const Page03Script&);
-        void (*action)(Page03Script&);
-    };
     // An animal in Adrian's way at `place`: it gets angry and sends him back.
     struct AnimalAnger {
         AdrianPositionEnum place;
@@ -156,8 +147,8 @@ private:
     static std::span<const SequenceEnd> PigEnds();
     static std::span<const SequenceEnd> TrainEnds();
     static std::span<const SequenceEnd> RouteEnds();
-    static std::span<const WalkRow> Walks();
-    static std::span<const ArrivalRule> ArrivalRules();
+    static std::span<const Walk> Walks();
+    static std::span<const Arrival> Arrivals();
     static std::span<const AnimalAnger> Animals();
     static std::span<const SignKick> SignKicks();
     static std::span<const EyeMove> EyeMoves();
@@ -165,7 +156,12 @@ private:
     static std::span<const Answer> Answers();
     static std::span<const PanelPlace> PanelPlaces();
 
+    // The state machine: each state's entry, by the part of the story it
+    // tells. An entry that returns false has missed its row and gone back to
+    // Adrian's idle (OnTableMissed).
     bool EnterState(SCREEN_STATE newState) override;
+    // A row missing from a table sends the page back to Adrian's idle, where it takes taps.
+    void OnTableMissed() override;
 
     // Stopped-playing handlers, registered at creation.
     void OnAdrianClipStopped(eng::MovieClip& clip);
@@ -181,7 +177,7 @@ private:
     eng::Routine ShowPanelEnterEffectPart2();
 
     // Walks and idle.
-    void EnterWalk(SCREEN_STATE state);
+    bool EnterWalk(SCREEN_STATE state);
     void AdrianWalkHelper(AdrianPositionEnum adrianNewPosition);
     void OnWalkArrived();
     void EnterAdrianIdle();
@@ -189,7 +185,7 @@ private:
     void ReachMachine();
 
     // The sign, the animals and the paper.
-    void EnterHandleSign();
+    bool EnterHandleSign();
     const AnimalAnger* AnimalInTheWay() const;
     void StartAnimalAnger(const AnimalAnger& animal);
     void OnAnimalCalmed(ClipField clip);
@@ -200,11 +196,11 @@ private:
     void OnGorillaAte();
 
     // The eyes and the machine.
-    void EnterEyeMove(SCREEN_STATE state);
+    bool EnterEyeMove(SCREEN_STATE state);
     void OnEyeMoveEnded(const std::string& sequence);
     void EnterActivateMachine();
     void OnMachineSwitchedOn();
-    void EnterAnswer(SCREEN_STATE state);
+    bool EnterAnswer(SCREEN_STATE state);
     void CheckMachineGameSequence();
     void HandleMachineSequenceAnimationFinished();
     void DrawMachineSequence();

@@ -1,6 +1,6 @@
 // Page 3's tables: what a tap on each hot spot does, what the end of each
-// sequence does on each clip, and the page's fixed rows (walks, arrival
-// rules, the animals, the kicks, the eye movements, the answers, the panels).
+// sequence does on each clip, and the page's fixed rows (walks, arrivals,
+// the animals, the kicks, the eye movements, the answers, the panels).
 #include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
@@ -9,14 +9,6 @@
 using P3 = Page03Script;
 using S = Page03Script::SCREEN_STATE;
 using eng::WrapMode;
-
-namespace {
-constexpr unsigned Places(std::initializer_list<Page03Script::AdrianPositionEnum> places) {
-    unsigned bits = 0;
-    for (auto p : places) bits |= 1u << unsigned(p);
-    return bits;
-}
-} // namespace
 
 // ---- Taps ----
 
@@ -190,20 +182,25 @@ void Page03Script::OnPanel3ClipStopped(eng::MovieClip& clip) {
 
 // ---- Walks ----
 
-std::span<const P3::WalkRow> P3::Walks() {
-    static const WalkRow ROWS[] = {
-        {S::AdrianGoToA, P::A, Places({P::E_Sign})},
-        {S::AdrianGoToB, P::B, Places({P::A, P::E_Sign})},
-        {S::AdrianGoToC, P::C, Places({P::A, P::B, P::C, P::E_Sign})},
-        {S::AdrianGoToD, P::D_Machine, Places({P::A, P::B, P::C, P::D_Machine, P::E_Sign})},
-        {S::AdrianGoToE, P::E_Sign, 0},
+// The places run E, A, B, C, D from left to right: he sets off to the right
+// from those left of his target. A row may list the target itself; he never
+// walks to where he stands.
+std::span<const P3::Walk> P3::Walks() {
+    static const Walk ROWS[] = {
+        {.state = S::AdrianGoToA, .target = P::A, .rightFrom = PlaceSet({P::E_Sign})},
+        {.state = S::AdrianGoToB, .target = P::B, .rightFrom = PlaceSet({P::A, P::E_Sign})},
+        {.state = S::AdrianGoToC, .target = P::C, .rightFrom = PlaceSet({P::A, P::B, P::C, P::E_Sign})},
+        {.state = S::AdrianGoToD,
+         .target = P::D_Machine,
+         .rightFrom = PlaceSet({P::A, P::B, P::C, P::D_Machine, P::E_Sign})},
+        {.state = S::AdrianGoToE, .target = P::E_Sign, .rightFrom = 0},
     };
     return ROWS;
 }
 
-// The end of a walk: the first rule whose condition holds.
-std::span<const P3::ArrivalRule> P3::ArrivalRules() {
-    static const ArrivalRule ROWS[] = {
+// The end of a walk: the first row whose condition holds.
+std::span<const P3::Arrival> P3::Arrivals() {
+    static const Arrival ROWS[] = {
         {[](const P3& p) { return p.mAdrianState == AdrianStateEnum::OnTheWayToTakePaper; }, Go<S::TakePaper>},
         {[](const P3& p) { return p.mAdrianState == AdrianStateEnum::OnTheWayToPickBanana; }, Go<S::TakeBanana>},
         {[](const P3& p) { return p.mAdrianPosition == P::A && p.mStateOnTheWayToKickSign; }, Go<S::AdrianGoToE>},
@@ -216,22 +213,37 @@ std::span<const P3::ArrivalRule> P3::ArrivalRules() {
              p.mStateOnTheWayToKickSign = false;
              p.SetState(S::HandleSign);
          }},
-        {[](const P3&) { return true; }, Go<S::AdrianIdle>},
+        {nullptr, Go<S::AdrianIdle>},
     };
     return ROWS;
 }
 
 std::span<const P3::AnimalAnger> P3::Animals() {
     static const AnimalAnger ROWS[] = {
-        {P::B, &P3::mPanel4BearGAF,
-         [](const P3& p) { return p.mSignState != SignStateEnum::AfterKick3; }, "Bear_Mad",
-         &Page03Sounds::Sound_page03_Bear_Mad, "page_03_C_01", "Bear_Idle", S::AdrianGoToA},
-        {P::C, &P3::mPanel4GorillaGAF,
-         [](const P3& p) { return p.mAdrianState <= AdrianStateEnum::OnTheWayToPickBanana; }, "Gorilla_Mad",
-         &Page03Sounds::Sound_page03_Gorilla_Mad, "page_03_C_02", "Gorilla_Idle", S::AdrianGoToB},
-        {P::D_Machine, &P3::mPanel4PigGAF,
-         [](const P3& p) { return p.mAdrianState < AdrianStateEnum::GavePaperToPig; }, "Pig_Mad",
-         &Page03Sounds::Sound_page03_Pig_Mad, "page_03_C_03", "Pig_Idle", S::AdrianGoToC},
+        {.place = P::B,
+         .clip = &P3::mPanel4BearGAF,
+         .inWay = [](const P3& p) { return p.mSignState != SignStateEnum::AfterKick3; },
+         .mad = "Bear_Mad",
+         .sound = &Page03Sounds::Sound_page03_Bear_Mad,
+         .line = "page_03_C_01",
+         .idle = "Bear_Idle",
+         .sendBack = S::AdrianGoToA},
+        {.place = P::C,
+         .clip = &P3::mPanel4GorillaGAF,
+         .inWay = [](const P3& p) { return p.mAdrianState <= AdrianStateEnum::OnTheWayToPickBanana; },
+         .mad = "Gorilla_Mad",
+         .sound = &Page03Sounds::Sound_page03_Gorilla_Mad,
+         .line = "page_03_C_02",
+         .idle = "Gorilla_Idle",
+         .sendBack = S::AdrianGoToB},
+        {.place = P::D_Machine,
+         .clip = &P3::mPanel4PigGAF,
+         .inWay = [](const P3& p) { return p.mAdrianState < AdrianStateEnum::GavePaperToPig; },
+         .mad = "Pig_Mad",
+         .sound = &Page03Sounds::Sound_page03_Pig_Mad,
+         .line = "page_03_C_03",
+         .idle = "Pig_Idle",
+         .sendBack = S::AdrianGoToC},
     };
     return ROWS;
 }
@@ -241,15 +253,33 @@ std::span<const P3::AnimalAnger> P3::Animals() {
 std::span<const P3::SignKick> P3::SignKicks() {
     using K = SignStateEnum;
     static const SignKick ROWS[] = {
-        {K::BeforeKick1, K::BeforeKick2, "page_03_D_02", &Page03Sounds::Sound_page03_E_Kick,
-         &Page03Sounds::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_FIRST_TIME, "E_Kick_01",
-         "Bear_Noise", false},
-        {K::BeforeKick2, K::BeforeKick3, nullptr, &Page03Sounds::Sound_page03_E_Kick,
-         &Page03Sounds::Sound_page03_Bear_Noise, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_SECOND_TIME, "E_Kick_02",
-         "Bear_Noise", false},
-        {K::BeforeKick3, K::AfterKick3, nullptr, &Page03Sounds::Sound_page03_Bear_Drop,
-         &Page03Sounds::Sound_page03_E_Kick_03, AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_THIRD_TIME, "E_Kick_03",
-         "Bear_Drop", true},
+        {.before = K::BeforeKick1,
+         .after = K::BeforeKick2,
+         .line = "page_03_D_02",
+         .sound1 = &Page03Sounds::Sound_page03_E_Kick,
+         .sound2 = &Page03Sounds::Sound_page03_Bear_Noise,
+         .milestone = AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_FIRST_TIME,
+         .sign = "E_Kick_01",
+         .bear = "Bear_Noise",
+         .dropsBanana = false},
+        {.before = K::BeforeKick2,
+         .after = K::BeforeKick3,
+         .line = nullptr,
+         .sound1 = &Page03Sounds::Sound_page03_E_Kick,
+         .sound2 = &Page03Sounds::Sound_page03_Bear_Noise,
+         .milestone = AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_SECOND_TIME,
+         .sign = "E_Kick_02",
+         .bear = "Bear_Noise",
+         .dropsBanana = false},
+        {.before = K::BeforeKick3,
+         .after = K::AfterKick3,
+         .line = nullptr,
+         .sound1 = &Page03Sounds::Sound_page03_Bear_Drop,
+         .sound2 = &Page03Sounds::Sound_page03_E_Kick_03,
+         .milestone = AnalyticsUtils::FLOW__PAGE3__KICK_SIGN_THIRD_TIME,
+         .sign = "E_Kick_03",
+         .bear = "Bear_Drop",
+         .dropsBanana = true},
     };
     return ROWS;
 }
@@ -259,10 +289,10 @@ std::span<const P3::SignKick> P3::SignKicks() {
 std::span<const P3::EyeMove> P3::EyeMoves() {
     using E = EyesPositionEnum;
     static const EyeMove ROWS[] = {
-        {S::MoveEyesUp, E::Down, "D_Down_Mid", E::Middle},
-        {S::MoveEyesUp, E::Middle, "D_Mid_Up", E::Up},
-        {S::MoveEyesDown, E::Up, "D_Up_Mid", E::Middle},
-        {S::MoveEyesDown, E::Middle, "D_Mid_Down", E::Down},
+        {.state = S::MoveEyesUp, .before = E::Down, .sequence = "D_Down_Mid", .after = E::Middle},
+        {.state = S::MoveEyesUp, .before = E::Middle, .sequence = "D_Mid_Up", .after = E::Up},
+        {.state = S::MoveEyesDown, .before = E::Up, .sequence = "D_Up_Mid", .after = E::Middle},
+        {.state = S::MoveEyesDown, .before = E::Middle, .sequence = "D_Mid_Down", .after = E::Down},
     };
     return ROWS;
 }
@@ -271,23 +301,32 @@ std::span<const P3::EyeMove> P3::EyeMoves() {
 std::span<const P3::EyeMoveEnd> P3::EyeMoveEnds() {
     using R = MachineGameResult;
     static const EyeMoveEnd ROWS[] = {
-        {R::Lost, {}, false, S::ShowMachineXSign},
-        {R::Won, "D_Up_Mid_White", false, S::ShowMachineVSign},
-        {R::Won, "D_Mid_Down_White", false, S::GetTicket},
-        {R::Won, {}, false, S::None},
+        {.result = R::Lost, .sequence = {}, .machineOn = false, .next = S::ShowMachineXSign},
+        {.result = R::Won, .sequence = "D_Up_Mid_White", .machineOn = false, .next = S::ShowMachineVSign},
+        {.result = R::Won, .sequence = "D_Mid_Down_White", .machineOn = false, .next = S::GetTicket},
+        {.result = R::Won, .sequence = {}, .machineOn = false, .next = S::None},
         // With the machine on, looking back to the middle shows a fresh sequence.
-        {R::None, "D_Down_Mid_White", true, S::ShowMachineSequence},
-        {R::None, "D_Up_Mid_White", true, S::ShowMachineSequence},
-        {R::None, {}, false, S::AdrianIdle},
+        {.result = R::None, .sequence = "D_Down_Mid_White", .machineOn = true, .next = S::ShowMachineSequence},
+        {.result = R::None, .sequence = "D_Up_Mid_White", .machineOn = true, .next = S::ShowMachineSequence},
+        {.result = R::None, .sequence = {}, .machineOn = false, .next = S::AdrianIdle},
     };
     return ROWS;
 }
 
 std::span<const P3::Answer> P3::Answers() {
     static const Answer ROWS[] = {
-        {S::HandleMachineEye, 0, "D_Up_Eye", &Page03Sounds::Sound_page03_D_Up_Eye},
-        {S::HandleMachineFinger, 1, "D_Up_Thumb", &Page03Sounds::Sound_page03_D_Up_Thumb},
-        {S::HandleMachineVoice, 2, "D_Up_Mouth", &Page03Sounds::Sound_page03_D_Up_Mouth},
+        {.state = S::HandleMachineEye,
+         .value = 0,
+         .sequence = "D_Up_Eye",
+         .sound = &Page03Sounds::Sound_page03_D_Up_Eye},
+        {.state = S::HandleMachineFinger,
+         .value = 1,
+         .sequence = "D_Up_Thumb",
+         .sound = &Page03Sounds::Sound_page03_D_Up_Thumb},
+        {.state = S::HandleMachineVoice,
+         .value = 2,
+         .sequence = "D_Up_Mouth",
+         .sound = &Page03Sounds::Sound_page03_D_Up_Mouth},
     };
     return ROWS;
 }
@@ -299,10 +338,10 @@ std::span<const P3::Answer> P3::Answers() {
 // waits far enough left to stay off a phone's wider screen.
 std::span<const P3::PanelPlace> P3::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {&P3::mPanel1, {-19, 0}, {-19, 0}},
-        {&P3::mPanel2, {0, 7}, {0, 7}},
-        {&P3::mPanel3, {0, -20}, {0, -20}, 0, PanelExit::ToExitPlace, eng::Ease::OutQuad},
-        {&P3::mPanel4, {-0.18f, 0.25f}, {0, -20}, 0.2f},
+        {.panel = &P3::mPanel1, .entrance = {-19, 0}, .exit = {-19, 0}},
+        {.panel = &P3::mPanel2, .entrance = {0, 7}, .exit = {0, 7}},
+        {.panel = &P3::mPanel3, .entrance = {0, -20}, .exit = {0, -20}, .exitEase = eng::Ease::OutQuad},
+        {.panel = &P3::mPanel4, .entrance = {-0.18f, 0.25f}, .exit = {0, -20}, .exitDelay = 0.2f},
     };
     return ROWS;
 }

@@ -3,7 +3,6 @@
 // for it with his ticket before he boards.
 #include "platform/Log.h"
 #include "platform/Tween.h"
-#include "presentation/AudioManager.h"
 #include "screens/page03/Page03Script.h"
 #include "screens/page03/Page03Sounds.h"
 

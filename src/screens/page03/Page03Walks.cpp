@@ -9,11 +9,14 @@ using eng::WrapMode;
 
 // ---- Walks ----
 
-void Page03Script::EnterWalk(SCREEN_STATE state) {
-    const WalkRow* walk = FindRow(Walks(), [state](const WalkRow& row) { return row.state == state; });
-    bool right = (walk->rightFrom >> unsigned(mAdrianPosition)) & 1u;
-    mCurrentWalkDirection = right ? AdrianWalkDirectionEnum::Right : AdrianWalkDirectionEnum::Left;
+bool Page03Script::EnterWalk(SCREEN_STATE state) {
+    const Walk* walk =
+        PageRow(*this, "Walks", StateName(state), Walks(), [state](const Walk& row) { return row.state == state; });
+    if (!walk) return false;
+    mCurrentWalkDirection =
+        walk->SetsOffRight(mAdrianPosition) ? AdrianWalkDirectionEnum::Right : AdrianWalkDirectionEnum::Left;
     AdrianWalkHelper(walk->target);
+    return true;
 }
 
 void Page03Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
@@ -28,8 +31,7 @@ void Page03Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
 void Page03Script::OnWalkArrived() {
     mStateAdrianWalking = false;
     AudioManager::Instance()->StopSound3();
-    const ArrivalRule* rule = FindRow(ArrivalRules(), [this](const ArrivalRule& row) { return row.when(*this); });
-    rule->action(*this);
+    if (!RunArrival(*this, Arrivals())) TableMissed("Arrivals", std::string("the walk to ") + Letter(mAdrianPosition));
 }
 
 // The first time at the machine with the paper given: the page's checkpoint.
