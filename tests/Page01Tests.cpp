@@ -1118,6 +1118,39 @@ TEST(Page01Exit, TheBinaryPlaysThePageAndLeavesTheNextPageSaved) {
     EXPECT_NE(out.find(saved), std::string::npos) << out;
 }
 
+// ---- The tables ----
+
+struct WayCase {
+    const char* name;
+    const char* walkthrough;
+    int savedPoint;  // 0: a fresh start
+};
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
+class Page01Ways : public testing::TestWithParam<WayCase> {};
+
+// Every walk, jump, act and coffee or basket step that a way through the
+// page takes has its row: a missing one is logged as an error, and the page
+// goes back to where it waits for taps instead of playing it.
+TEST_P(Page01Ways, EveryRowTheWayAsksForIsInThePagesTables) {
+    const WayCase& c = GetParam();
+    fs::path data = TempFolder("p1-ways");
+    if (c.savedPoint != 0) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, c.savedPoint));
+    }
+    Page1Game game(data);
+    // A way that stalls at a missing row fails here too; the rows it missed follow.
+    game.Play(ReadWalkthrough(c.walkthrough));
+    for (const json& error : game.ReadTrace().All("log", [](const json& r) { return r["level"] == "error"; }))
+        ADD_FAILURE() << error["text"].get<std::string>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Page01Ways,
+                         testing::Values(WayCase{"ToTheDoor", "Page1.txt", 0},
+                                         WayCase{"CatAndBallDetours", "Page1Detours.txt", 0},
+                                         WayCase{"FromTheBallOnTheTable", "Page1FromTheTable.txt", 11}),
+                         NameOf<WayCase>);
+
 // ---- Assets ----
 
 // ---- What the pictures show ----

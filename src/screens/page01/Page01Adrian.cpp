@@ -1,21 +1,43 @@
 // Adrian on page 1: his walks between the seven places, his idle (the hub
-// every action returns to), the coffee machine and the basket with the key.
+// every action returns to), his acts, the coffee machine, the basket with the
+// key and the door.
+#include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page01/Page01Script.h"
+#include "screens/page01/Page01Sounds.h"
 
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
 
 // ---- Walks ----
 
+bool Page01Script::DrankCoffee() const { return mCoffeeState == CoffeeStateEnum::DrankCoffee; }
+
 // After his coffee Adrian is awake: his walks and idles carry "_Wake".
-std::string Page01Script::WakePart() const {
-    return mCoffeeState == CoffeeStateEnum::DrankCoffee ? "_Wake" : "";
+std::string Page01Script::WakePart() const { return DrankCoffee() ? "_Wake" : ""; }
+
+bool Page01Script::EnterAdrianWalk(SCREEN_STATE state) {
+    // No coffee before the ball is put away: he goes to the ball instead.
+    if (state == S::AdrianGoToD && mBallStateEnum != BallStateEnum::OnTable) {
+        ShowONGoingAnimation();
+        return Redirect(state, mAdrianPosition == AdrianPositionEnum::C_Ball ? S::AdrianIdle : S::AdrianGoToC);
+    }
+    const AdrianWalk* walk = PageRow(*this, "AdrianWalks", StateName(state), AdrianWalks(),
+                                     [state](const AdrianWalk& row) { return row.state == state; });
+    if (!walk) return false;
+    mAdrianWalkDirection = walk->SetsOffRight(mAdrianPosition) ? WalkDirectionEnum::Right : WalkDirectionEnum::Left;
+    ShowONGoingAnimation();
+    WalkTo(walk->target);
+    if (walk->target == AdrianPositionEnum::D_CoffeeMachine && !mStateAlreadyWentToCoffeeMachine) {
+        mStateAlreadyWentToCoffeeMachine = true;
+        Say(mMainSpeechBoxManager, {{"page_01_I_01", 1, 5}});
+    }
+    return true;
 }
 
 void Page01Script::WalkTo(AdrianPositionEnum target) {
-    bool drank = mCoffeeState == CoffeeStateEnum::DrankCoffee;
+    bool drank = DrankCoffee();
     std::string walk = PairName(Letter(mAdrianPosition), Letter(target), WakePart());
     // A close-up whose clip lacks the walk shows its place without him, and
     // so do those the page no longer tells.
@@ -32,17 +54,9 @@ void Page01Script::WalkTo(AdrianPositionEnum target) {
     mAdrianPosition = target;
 }
 
-// Arrival lines belong to the walks before the coffee.
-void Page01Script::OnWalkEnded(char target, bool beforeCoffee) {
-    SetState(S::AdrianIdle);
-    if (beforeCoffee) {
-        if (target == 'C' && mBallStateEnum == BallStateEnum::OnFloor) {
-            Say(mMainSpeechBoxManager, {{"page_01_E_03", 0, 5}});
-        } else if (target == 'F') {
-            CancelSpeechOf(mMainSpeechBoxManager);
-            Say(mMainSpeechBoxManager, {{"page_01_E_01", 0, 5}});
-        }
-    }
+// His steps stop once the arrival has put him in his idle and said its line.
+void Page01Script::OnWalkEnded() {
+    RunArrival(*this, AdrianArrivals());
     AudioManager::Instance()->StopSound3();
 }
 
@@ -59,7 +73,12 @@ std::string Page01Script::IdleName() const {
     return name;
 }
 
-void Page01Script::EnterAdrianIdle() {
+bool Page01Script::EnterAdrianIdle() {
+    // Sent to the basket from afar, he sits down as soon as he is there.
+    if (mStateNeedToSitDownForBasket) {
+        mStateNeedToSitDownForBasket = false;
+        return Redirect(S::AdrianIdle, S::BasketSitDown);
+    }
     HideOnGoingAnimation();
     std::string idle = IdleName();
     ActivateAnimation(mPanel1AndrianGAF, idle, WrapMode::Loop);
@@ -73,10 +92,11 @@ void Page01Script::EnterAdrianIdle() {
         else if (mAdrianPosition == AdrianPositionEnum::B_Computer)
             Say(mMainSpeechBoxManager, {{"page_01_K_01", 0, 3}});
     }
+    return true;
 }
 
 void Page01Script::EnableAdrianIdleHotSpots() {
-    bool drank = mCoffeeState == CoffeeStateEnum::DrankCoffee;
+    bool drank = DrankCoffee();
     bool atMachine = mAdrianPosition == AdrianPositionEnum::D_CoffeeMachine;
     // In the middle of the coffee he stays at the machine.
     bool makingCoffee = atMachine && mCoffeeState != CoffeeStateEnum::CupInSink && !drank;
@@ -97,17 +117,51 @@ void Page01Script::EnableAdrianIdleHotSpots() {
     EnableUI(mUIPanel6, mAdrianPosition == AdrianPositionEnum::E_Door);
 }
 
+// ---- Acts ----
+
+bool Page01Script::EnterAct(SCREEN_STATE state) {
+    const Act* act =
+        PageRow(*this, "Acts", StateName(state), Acts(), [state](const Act& row) { return row.state == state; });
+    if (!act) return false;
+    ShowONGoingAnimation();
+    PlayOnClips({mPanel1AndrianGAF, this->*act->closeUp}, act->sequence, WrapMode::Once);
+    if (act->sound) PlayPageSound(*act->sound);
+    if (act->flowEvent != 0) SendGameFlowEventWithCheck(act->flowEvent);
+    return true;
+}
+
 // ---- Coffee ----
 
-void Page01Script::PlayCoffeeStep(SCREEN_STATE state) {
+bool Page01Script::PlayCoffeeStep(SCREEN_STATE state) {
     ShowONGoingAnimation();
-    const CoffeeStep* step = FindRow(CoffeeSteps(), [this, state](const CoffeeStep& row) {
+    std::string key = std::string(StateName(state)) + " with the coffee at step " + std::to_string(int(mCoffeeState));
+    const CoffeeStep* step = PageRow(*this, "CoffeeSteps", key, CoffeeSteps(), [this, state](const CoffeeStep& row) {
         return row.state == state && (!row.coffee || *row.coffee == mCoffeeState);
     });
-    if (!step) return;
+    if (!step) return false;
     PlayOnClips({mPanel1AndrianGAF, mPanel4AndrianGAF}, step->sequence, WrapMode::Once);
     PlayPageSound(*step->sound);
     ShowCoffeeProps(step->sequence);
+    return true;
+}
+
+// The full cup's button again, with the drawer shut: he will not, and says so.
+bool Page01Script::EnterPressCoffeeButton() {
+    if (mCoffeeState == CoffeeStateEnum::CupFullDrawerClosed) {
+        ShowONGoingAnimation();
+        Say(mMainSpeechBoxManager, {{"page_01_I_03", 0, 5}});
+        return Redirect(S::CoffeePressButton, S::AdrianIdle);
+    }
+    return PlayCoffeeStep(S::CoffeePressButton);
+}
+
+// The coffee wakes him: the page's music changes, and so do his walks and idles.
+bool Page01Script::EnterDrinkCoffee() {
+    if (!PlayCoffeeStep(S::CoffeeDrink)) return false;
+    AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music3);
+    Say(mMainSpeechBoxManager, {{"page_01_I_05", 7, 5}});
+    SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__DRANK_COFFEE);
+    return true;
 }
 
 void Page01Script::ShowCoffeeProps(const std::string& stepInHand) {
@@ -139,15 +193,17 @@ void Page01Script::EnterAdrianBasketIdle() {
     EnableUI(mUIPanel3);
 }
 
-void Page01Script::EnterHandleBasket() {
+bool Page01Script::EnterHandleBasket() {
     ShowONGoingAnimation();
-    const BasketStep* step =
-        FindRow(BasketSteps(), [this](const BasketStep& row) { return row.basket == mBasketState; });
-    if (!step) return;
+    std::string key = "the basket at step " + std::to_string(int(mBasketState));
+    const BasketStep* step = PageRow(*this, "BasketSteps", key, BasketSteps(),
+                                     [this](const BasketStep& row) { return row.basket == mBasketState; });
+    if (!step) return false;
     ActivateAnimation(mPanel5GAF, step->panel5, WrapMode::Once);
     PlayPageSound(*step->sound);
     if (step->flowEvent != 0) SendGameFlowEventWithCheck(step->flowEvent);
     PlayOnClips({mPanel1AndrianGAF, mPanel3AndrianGAF}, step->adrian, WrapMode::Once);
+    return true;
 }
 
 void Page01Script::OnShirtTakenOut(const ShirtEnd& row) {
@@ -162,4 +218,23 @@ void Page01Script::OnKeyTaken() {
     mBasketState = BasketStateEnum::TookKey;
     mAdrianWalkDirection = WalkDirectionEnum::Right;
     SetState(S::AdrianIdle);
+}
+
+// ---- The door ----
+
+// Without the key the door stays shut: he says so and looks for it.
+bool Page01Script::EnterOpenDoor() {
+    ShowONGoingAnimation();
+    if (mBasketState != BasketStateEnum::TookKey) {
+        Say(mMainSpeechBoxManager, {{"page_01_J_01", 0, 5}});
+        mStateIsLookingForKey = true;
+        return Redirect(S::OpenDoor, S::AdrianIdle);
+    }
+    PlayOnClips({mPanel1AndrianGAF, mPanel6GAF}, "E_Out", WrapMode::Once);
+    PlayPageSound(Page01Sounds::Sound_page01_E_Out);
+    Say(mMainSpeechBoxManager, {{"page_01_M_01", 0, 5}});
+    mPanel2AndrianGAF->SetDrawOrder(25);
+    ApplyDrawOrder(mPanel2AndrianGAF);
+    SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__GOT_OUT);
+    return true;
 }

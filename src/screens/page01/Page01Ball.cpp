@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/AnalyticsUtils.h"
 #include "core/AppConfigurationScript.h"
 #include "core/Format.h"
 #include "core/GeneralUtilsScript.h"
@@ -58,7 +59,14 @@ void Page01Script::EnterHoldBallIdle() {
     StartShakeSwipeDetection();
 }
 
-void Page01Script::EnterShakeBall(BallStateEnum shaken, const char* sequence, const std::string& sound) {
+const std::string& Page01Script::ShakeSound(const std::string& sequence) {
+    return sequence == "C_Ball_Shake" ? Page01Sounds::Sound_page01_C_Ball_Shake
+                                      : Page01Sounds::Sound_page01_C_Ball_Shake_Fast;
+}
+
+void Page01Script::EnterShakeBall(SCREEN_STATE state) {
+    bool fast = state == S::ShakeBallFast;
+    const std::string sequence = fast ? "C_Ball_Shake_Fast" : "C_Ball_Shake";
     ShowONGoingAnimation();
     StopShakeHint();
     // The first shake to count ends both ways of shaking.
@@ -66,11 +74,12 @@ void Page01Script::EnterShakeBall(BallStateEnum shaken, const char* sequence, co
     StopShakeSwipeDetection();
     if (mGiveShakeClueRoutine) mGiveShakeClueRoutine.Stop();
     mGiveShakeClueRoutine = {};
-    mBallStateEnum = shaken;
+    mBallStateEnum = fast ? BallStateEnum::ShakedFast : BallStateEnum::ShakedRegular;
     mBallShakeCounter = 3;
     ActivateAnimation(mPanel1AndrianGAF, sequence, WrapMode::Once);
     ActivateAnimation(mPanel2AndrianGAF, sequence, WrapMode::Once);
-    PlayPageSound(sound);
+    PlayPageSound(ShakeSound(sequence));
+    if (fast) SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__SHAKE_FAST);
 }
 
 // Three passes of the shake, each with its sound, before the ball is turned.
@@ -82,8 +91,7 @@ void Page01Script::OnBallShakeEnded(const std::string& sequence) {
     }
     ActivateAnimation(mPanel1AndrianGAF, sequence, WrapMode::Once);
     ActivateAnimation(mPanel2AndrianGAF, sequence, WrapMode::Once);
-    PlayPageSound(sequence == "C_Ball_Shake" ? Page01Sounds::Sound_page01_C_Ball_Shake
-                                             : Page01Sounds::Sound_page01_C_Ball_Shake_Fast);
+    PlayPageSound(ShakeSound(sequence));
 }
 
 // The first two device shakes are regular however violent; from the third a
@@ -264,9 +272,11 @@ eng::Routine Page01Script::ShowBallResultCO() {
     OnUIPress(mUIPanel2);
 }
 
+// The answer is over: it fades as he turns the ball back.
 void Page01Script::OnPanel2PressedWithResult() {
     if (mShowBallResultCO) mShowBallResultCO.Stop();
     mShowBallResultCO = {};
+    eng::Tween::Alpha(*mBallText, 0.0f, 0.1f);
     SetState(S::TurnBallBack);
 }
 

@@ -1,8 +1,10 @@
 // Page 1's panels sliding in and out, and the cat: asleep, woken, jumping
 // between its six places, its hints and the sounds of its landings.
+#include "analytics/AnalyticsUtils.h"
 #include "flow/ScreensManager.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
+#include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page01/Page01Sounds.h"
@@ -11,6 +13,11 @@ using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
 
 // ---- Panels ----
+
+void Page01Script::EnterShowPanel1() {
+    PlacePanelsForEntrance(*this, PanelPlaces());
+    StartRoutine(ShowPanelEnterEffect());
+}
 
 eng::Routine Page01Script::ShowPanelEnterEffect() {
     eng::Tween::Alpha(*mTopWhiteLayer, 0.0f, 1.0f);
@@ -39,6 +46,23 @@ eng::Routine Page01Script::ShowPanelEnterEffect() {
 // ---- The cat ----
 
 bool Page01Script::CatIsSleeping() const { return mPanel1CatGAF->SequenceName() == "A_Sleep"; }
+
+// The page waits for the first tap on the sleeping cat, with a hint after a while.
+void Page01Script::EnterStartIdle() {
+    Show(mBackgroundUIClickImage);
+    HideOnGoingAnimation();
+    EnableCatUICurrentPosition();
+    ShowBStateSpeech();
+    StartRoutine(CatClickHintCO());
+}
+
+// Woken, the cat stands up where it slept.
+void Page01Script::EnterCatUp() {
+    ShowONGoingAnimation();
+    ActivateAnimation(mPanel1CatGAF, std::string(1, Letter(mCatPosition)) + "_Up", WrapMode::Once);
+    PlayPageSound(Page01Sounds::Sound_page01_Cat_Jumps_Air);
+    mCatState = CatStateEnum::Standing;
+}
 
 // The sleeping cat offers only itself; a standing cat offers every other place.
 void Page01Script::EnableCatUICurrentPosition() {
@@ -96,17 +120,18 @@ void Page01Script::EnterCatUpIdle() {
     EnableCatUICurrentPosition();
 }
 
-void Page01Script::EnterCatGoTo(CatPositionEnum target) {
+bool Page01Script::EnterCatJump(SCREEN_STATE state) {
+    const CatJump* jumpRow = PageRow(*this, "CatJumps", StateName(state), CatJumps(),
+                                     [state](const CatJump& row) { return row.state == state; });
+    if (!jumpRow) return false;
+    CatPositionEnum target = jumpRow->target;
     std::string jump = {Letter(mCatPosition), '_', Letter(target)};
     bool fromD = mCatPosition == CatPositionEnum::D;
     ShowONGoingAnimation();
     StopPanel2HintCO();
     // At D the cat is seen in panel 2, and the page's lines go to the box beside it.
     mMainSpeechBoxManager = target == CatPositionEnum::D ? mSpeechBox2Manager : mSpeechBox1Manager;
-    if (target == CatPositionEnum::C)
-        mCatWalkDirection = mCatPosition == CatPositionEnum::A || mCatPosition == CatPositionEnum::B
-                                ? WalkDirectionEnum::Left
-                                : WalkDirectionEnum::Right;
+    mCatWalkDirection = jumpRow->SetsOffRight(mCatPosition) ? WalkDirectionEnum::Right : WalkDirectionEnum::Left;
     // The jump keeps the clip's wrap mode: after a stand idle it loops, and
     // its end is reported after the first pass all the same.
     ActivateAnimation(mPanel1CatGAF, jump, mPanel1CatGAF->GetWrapMode());
@@ -114,22 +139,32 @@ void Page01Script::EnterCatGoTo(CatPositionEnum target) {
     mCatPosition = target;
     StartRoutine(PlayCatJumpSounds(jump));
     ShowRandomTextBeforeWakeUp();
+    return true;
 }
 
-void Page01Script::OnCatJumpEnded(char target) {
-    if (target == 'E') Say(mMainSpeechBoxManager, {{"page_01_C_02", 0, 5}, {"page_01_C_03", 7, 5}});
-    if (target == 'D') {
-        StopPanel2HintCO();
-        mPanel2ClickHintCO = StartRoutine(Panel2ClickHintCO());
-    }
-    SetState(S::CatUpIdle);
-}
+void Page01Script::OnCatLanded() { RunArrival(*this, CatArrivals()); }
 
 void Page01Script::KnockBallDown() {
     mMainSpeechBoxManager = mSpeechBox1Manager;
     SetState(S::BallFall);
     StopPanel2HintCO();
     Show(mHintsArrowGAF, false);
+}
+
+// The cat knocks the ball off the shelf, falls out of the window with it and
+// wakes Adrian; the page's music changes with him.
+void Page01Script::EnterBallFall() {
+    ShowONGoingAnimation();
+    PlayOnClips({mPanel1CatGAF, mPanel2CatGAF}, "D_Fall", WrapMode::Once);
+    // Panel 2 shows the ball falling; panel 1 has it again on the floor.
+    Show(mPanel1ShelfBall, false);
+    ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
+    PlayPageSound(Page01Sounds::Sound_page01_D_Fall);
+    CancelSpeechOf(mSpeechBox2Manager);
+    CancelSpeechOf(mSpeechBox1Manager);
+    Say(mMainSpeechBoxManager, {{"page_01_D_01", 1.5f, 5, true, true}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
+    AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music2);
+    SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__CAT_OUT_OF_WINDOW);
 }
 
 // The cat is out of the window and the ball on the floor: panel 2 shows
@@ -183,7 +218,8 @@ void Page01Script::StopPanel2HintCO() {
     if (mHintsArrowGAF->IsPlaying()) Show(mHintsArrowGAF, false);
 }
 
-// Runs its timetable to the end, whatever the cat does meanwhile.
+// Runs its timetable to the end, whatever the cat does meanwhile; a jump
+// without a row in the timetable lands without a sound.
 eng::Routine Page01Script::PlayCatJumpSounds(std::string animation) {
     const JumpSounds* row =
         FindRow(CatJumpSounds(), [&animation](const JumpSounds& r) { return r.jump == animation; });

@@ -1,14 +1,13 @@
-// Page 1's set-up, its start and the state machine: every state's entry
-// actions are in the one switch of SetState.
+// Page 1's set-up, its start and the state machine: EnterState's switch
+// names each state's entry, which lives with its part of the story (the
+// panels and the cat, Adrian, the ball, each in its own file), and a row
+// missing from a table sends the page back to its hub.
 #include "screens/page01/Page01Script.h"
 
 #include "analytics/AnalyticsUtils.h"
 #include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/Tween.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
-#include "screens/page01/Page01Sounds.h"
 
 using S = Page01Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -141,187 +140,112 @@ void Page01Script::OnPrepareToCloseScreen() {
 }
 
 bool Page01Script::EnterState(SCREEN_STATE newState) {
-    using P = AdrianPositionEnum;
-    using W = WalkDirectionEnum;
     switch (newState) {
     case S::None:
         break;
 
     // The opening and the cat.
     case S::ShowPanel1:
-        PlacePanelsForEntrance(*this, PanelPlaces());
-        StartRoutine(ShowPanelEnterEffect());
+        EnterShowPanel1();
         break;
     case S::StartIdle:
-        Show(mBackgroundUIClickImage);
-        HideOnGoingAnimation();
-        EnableCatUICurrentPosition();
-        ShowBStateSpeech();
-        StartRoutine(CatClickHintCO());
+        EnterStartIdle();
         break;
     case S::CatUp:
-        ShowONGoingAnimation();
-        ActivateAnimation(mPanel1CatGAF, std::string(1, Letter(mCatPosition)) + "_Up", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_Cat_Jumps_Air);
-        mCatState = CatStateEnum::Standing;
+        EnterCatUp();
         break;
     case S::CatUpIdle:
         EnterCatUpIdle();
         break;
-    case S::CatGoToA: EnterCatGoTo(CatPositionEnum::A); break;
-    case S::CatGoToB: EnterCatGoTo(CatPositionEnum::B); break;
-    case S::CatGoToC: EnterCatGoTo(CatPositionEnum::C); break;
-    case S::CatGoToD: EnterCatGoTo(CatPositionEnum::D); break;
-    case S::CatGoToE: EnterCatGoTo(CatPositionEnum::E); break;
-    case S::CatGoToF: EnterCatGoTo(CatPositionEnum::F); break;
+    case S::CatGoToA:
+    case S::CatGoToB:
+    case S::CatGoToC:
+    case S::CatGoToD:
+    case S::CatGoToE:
+    case S::CatGoToF:
+        return EnterCatJump(newState);
     case S::BallFall:
-        ShowONGoingAnimation();
-        PlayOnClips({mPanel1CatGAF, mPanel2CatGAF}, "D_Fall", WrapMode::Once);
-        // Panel 2 shows the ball falling; panel 1 has it again on the floor.
-        Show(mPanel1ShelfBall, false);
-        ActivateAnimation(mPanel1AndrianGAF, "Wake_Up", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_D_Fall);
-        CancelSpeechOf(mSpeechBox2Manager);
-        CancelSpeechOf(mSpeechBox1Manager);
-        Say(mMainSpeechBoxManager,
-            {{"page_01_D_01", 1.5f, 5, true, true}, {"page_01_D_02", 3, 5}, {"page_01_C_03", 7, 5}});
-        AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music2);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__CAT_OUT_OF_WINDOW);
+        EnterBallFall();
         break;
 
     // Adrian's hub and his walks.
     case S::AdrianIdle:
-        if (mStateNeedToSitDownForBasket) {
-            mStateNeedToSitDownForBasket = false;
-            return Redirect(newState, S::BasketSitDown);
-        }
-        EnterAdrianIdle();
-        break;
+        return EnterAdrianIdle();
     case S::AdrianGoToB:
-        mAdrianWalkDirection =
-            mAdrianPosition == P::F_Records || mAdrianPosition == P::G_Basket ? W::Right : W::Left;
-        ShowONGoingAnimation();
-        WalkTo(P::B_Computer);
-        break;
     case S::AdrianGoToC:
-        mAdrianWalkDirection =
-            mAdrianPosition == P::D_CoffeeMachine || mAdrianPosition == P::E_Door ? W::Left : W::Right;
-        ShowONGoingAnimation();
-        WalkTo(P::C_Ball);
-        break;
     case S::AdrianGoToD:
-        ShowONGoingAnimation();
-        // No coffee before the ball is put away: he goes to the ball instead.
-        if (mBallStateEnum != BallStateEnum::OnTable)
-            return Redirect(newState, mAdrianPosition == P::C_Ball ? S::AdrianIdle : S::AdrianGoToC);
-        WalkTo(P::D_CoffeeMachine);
-        if (!mStateAlreadyWentToCoffeeMachine) {
-            mStateAlreadyWentToCoffeeMachine = true;
-            Say(mMainSpeechBoxManager, {{"page_01_I_01", 1, 5}});
-        }
-        break;
     case S::AdrianGoToE:
-        ShowONGoingAnimation();
-        WalkTo(P::E_Door);
-        break;
     case S::AdrianGoToF:
-        ShowONGoingAnimation();
-        WalkTo(P::F_Records);
-        break;
     case S::AdrianGoToG:
-        mAdrianWalkDirection = mAdrianPosition == P::F_Records ? W::Right : W::Left;
-        ShowONGoingAnimation();
-        WalkTo(P::G_Basket);
-        break;
+        return EnterAdrianWalk(newState);
 
-    // The fortune ball.
+    // His acts seen in panel 1 and a close-up (Acts), and the ball's shakes.
     case S::PickBall:
-        ShowONGoingAnimation();
-        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Take_Ball", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_C_Take_Ball);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__TOOK_BALL);
-        break;
+    case S::TurnBallToSeeResult:
+    case S::TurnBallBack:
+    case S::PutBallOnTable:
+    case S::BasketSitDown:
+        return EnterAct(newState);
     case S::HoldBall_Idle:
         EnterHoldBallIdle();
         break;
     case S::ShakeBallReglar:
-        EnterShakeBall(BallStateEnum::ShakedRegular, "C_Ball_Shake", Page01Sounds::Sound_page01_C_Ball_Shake);
-        break;
     case S::ShakeBallFast:
-        EnterShakeBall(BallStateEnum::ShakedFast, "C_Ball_Shake_Fast", Page01Sounds::Sound_page01_C_Ball_Shake_Fast);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__SHAKE_FAST);
-        break;
-    case S::TurnBallToSeeResult:
-        ShowONGoingAnimation();
-        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Turn_Ball", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_C_Turn_Ball);
+        EnterShakeBall(newState);
         break;
     case S::ShowBallResults:
         EnterShowBallResults();
         break;
-    case S::TurnBallBack:
-        ShowONGoingAnimation();
-        eng::Tween::Alpha(*mBallText, 0.0f, 0.1f);
-        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Turn_Ball_Back", WrapMode::Once);
-        break;
-    case S::PutBallOnTable:
-        ShowONGoingAnimation();
-        PlayOnClips({mPanel1AndrianGAF, mPanel2AndrianGAF}, "C_Put_Ball", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_C_Put_Ball);
-        break;
 
-    // The coffee machine.
+    // The coffee machine, the basket, the door and the way out.
     case S::CoffeeTakeCup:
     case S::CoffeeDrawer:
     case S::CoffeeTakeSpon:
-        PlayCoffeeStep(newState);
-        break;
+        return PlayCoffeeStep(newState);
     case S::CoffeePressButton:
-        if (mCoffeeState == CoffeeStateEnum::CupFullDrawerClosed) {
-            ShowONGoingAnimation();
-            Say(mMainSpeechBoxManager, {{"page_01_I_03", 0, 5}});
-            return Redirect(newState, S::AdrianIdle);
-        }
-        PlayCoffeeStep(newState);
-        break;
+        return EnterPressCoffeeButton();
     case S::CoffeeDrink:
-        PlayCoffeeStep(newState);
-        AudioManager::Instance()->SwitchBackgroundMusic(Page01Sounds::Music_page01_background_music3);
-        Say(mMainSpeechBoxManager, {{"page_01_I_05", 7, 5}});
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__DRANK_COFFEE);
-        break;
-
-    // The basket, the door and the way out.
-    case S::BasketSitDown:
-        ShowONGoingAnimation();
-        PlayOnClips({mPanel1AndrianGAF, mPanel3AndrianGAF}, "G_Wake_Sit_Down", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_G_Wake_Sit_Down);
-        break;
+        return EnterDrinkCoffee();
     case S::AdrianBasketIdle:
         EnterAdrianBasketIdle();
         break;
     case S::HandleBasket:
-        EnterHandleBasket();
-        break;
+        return EnterHandleBasket();
     case S::OpenDoor:
-        ShowONGoingAnimation();
-        if (mBasketState != BasketStateEnum::TookKey) {
-            Say(mMainSpeechBoxManager, {{"page_01_J_01", 0, 5}});
-            mStateIsLookingForKey = true;
-            return Redirect(newState, S::AdrianIdle);
-        }
-        PlayOnClips({mPanel1AndrianGAF, mPanel6GAF}, "E_Out", WrapMode::Once);
-        PlayPageSound(Page01Sounds::Sound_page01_E_Out);
-        Say(mMainSpeechBoxManager, {{"page_01_M_01", 0, 5}});
-        mPanel2AndrianGAF->SetDrawOrder(25);
-        ApplyDrawOrder(mPanel2AndrianGAF);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE1__GOT_OUT);
-        break;
+        return EnterOpenDoor();
     case S::ExitPanelsEffect:
         StartRoutine(ExitPanelsRoutine(PanelPlaces()));
         break;
     }
     return true;
+}
+
+// ---- A missing row ----
+
+// Where the page waits for the player's next tap at this point of the story:
+// the cat's stand until the ball is knocked down, Adrian holding the ball
+// while it is in his hands, the basket while he sits at it, else his idle.
+Page01Script::SCREEN_STATE Page01Script::HubState() const {
+    if (mBallStateEnum == BallStateEnum::OnShelf) return S::CatUpIdle;
+    if (mBallStateEnum != BallStateEnum::OnFloor && mBallStateEnum != BallStateEnum::OnTable) return S::HoldBall_Idle;
+    if (SittingAtTheBasket()) return S::AdrianBasketIdle;
+    return S::AdrianIdle;
+}
+
+// From sitting down until he has the key.
+bool Page01Script::SittingAtTheBasket() const {
+    return State() == S::BasketSitDown || State() == S::AdrianBasketIdle || State() == S::HandleBasket;
+}
+
+// A missed row comes in the entry of the state the tap asked for, before the
+// page has left the state the tap came from. When that state is the hub, the
+// page stays in it and its entry runs again, so its hot spots take taps;
+// otherwise the page goes to the hub. The entry that missed returns false, so
+// the state it was asked for is not kept.
+void Page01Script::OnTableMissed() {
+    SCREEN_STATE hub = HubState();
+    if (State() == hub) EnterState(hub);
+    else SetState(hub);
 }
 
 // ---- Small helpers ----

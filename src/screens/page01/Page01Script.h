@@ -1,8 +1,8 @@
 #pragma once
 // Page 1, Adrian's flat: six panels, a cat that wakes and jumps between six
 // places, the fortune ball to shake, the coffee machine, the basket with the
-// key and the door. One state machine; the tables that route taps and
-// sequence ends live in Page01Tables.cpp.
+// key and the door. One state machine; the tables that route taps, walks,
+// arrivals and sequence ends live in Page01Tables.cpp.
 #include <array>
 #include <optional>
 #include <span>
@@ -136,9 +136,13 @@ public:
 
 private:
     using ObjectField = eng::SceneObject* Page01Script::*;
+    using ClipField = eng::MovieClip* Page01Script::*;
     using TapRoute = ::TapRoute<Page01Script>;
     using SequenceEnd = ::SequenceEnd<Page01Script>;
     using PanelPlace = ::PanelPlace<Page01Script>;
+    using AdrianWalk = ::WalkRoute<SCREEN_STATE, AdrianPositionEnum>;
+    using CatJump = ::WalkRoute<SCREEN_STATE, CatPositionEnum>;
+    using Arrival = ::Arrival<Page01Script>;
     struct ArrowEnd {
         std::string_view sequence;
         const char* next;
@@ -152,23 +156,32 @@ private:
     };
     struct CoffeeEnd {
         std::string_view sequence;
-        std::optional<CoffeeStateEnum> coffee;  // none: unchanged
-        const char* hold;                       // null: none
-        const char* line;                       // null: none
-        bool walkLeft;
+        std::optional<CoffeeStateEnum> coffee = std::nullopt;  // none: unchanged
+        const char* hold = nullptr;                            // null: none
+        const char* line = nullptr;                            // null: none
+        bool walkLeft = false;
     };
     struct CoffeeStep {
         SCREEN_STATE state;
-        std::optional<CoffeeStateEnum> coffee;  // none: any
+        std::optional<CoffeeStateEnum> coffee = std::nullopt;  // none: any
         const char* sequence;
         const std::string* sound;
+    };
+    // An act of Adrian's that panel 1 and a close-up play together, with its
+    // sound, while the page waits for its end.
+    struct Act {
+        SCREEN_STATE state;
+        ClipField closeUp;
+        const char* sequence;
+        const std::string* sound = nullptr;  // null: none
+        int flowEvent = 0;                   // 0: none
     };
     struct BasketStep {
         BasketStateEnum basket;
         const char* panel5;
         const std::string* sound;
         const char* adrian;
-        int flowEvent;  // 0: none
+        int flowEvent = 0;  // 0: none
     };
     struct JumpSounds {
         std::string_view jump;
@@ -197,10 +210,12 @@ private:
 
     static std::span<const TapRoute> TapRoutes();
     static std::span<const SequenceEnd> Panel1AdrianEnds();
+    static std::span<const SequenceEnd> Panel1CatEnds();
     static std::span<const ArrowEnd> HintsArrowEnds();
     static std::span<const ShirtEnd> Panel3AdrianEnds();
     static std::span<const CoffeeEnd> Panel4AdrianEnds();
     static std::span<const CoffeeStep> CoffeeSteps();
+    static std::span<const Act> Acts();
     static std::span<const BasketStep> BasketSteps();
     static std::span<const JumpSounds> CatJumpSounds();
     static std::span<const PanelPlace> PanelPlaces();
@@ -208,9 +223,19 @@ private:
     static std::span<const WalkTarget> WalkTargets();
     static std::span<const CoffeeSpot> CoffeeSpots();
     static std::span<const CoffeeProp> CoffeeProps();
+    static std::span<const AdrianWalk> AdrianWalks();
+    static std::span<const Arrival> AdrianArrivals();
+    static std::span<const CatJump> CatJumps();
+    static std::span<const Arrival> CatArrivals();
 
-    // The state machine: the entry actions of each state.
+    // The state machine: each state's entry, by the part of the story it tells.
+    // An entry that returns false has redirected, or missed its row and gone
+    // back to the hub (OnTableMissed).
     bool EnterState(SCREEN_STATE newState) override;
+    // A row missing from a table sends the page back to its hub, where it takes taps.
+    void OnTableMissed() override;
+    SCREEN_STATE HubState() const;
+    bool SittingAtTheBasket() const;
 
     // Sequence-end handlers, registered at creation.
     void OnPanel1AdrianClipStopped(eng::MovieClip& clip);
@@ -220,14 +245,18 @@ private:
     void OnPanel4AdrianClipStopped(eng::MovieClip& clip);
 
     // Panels.
+    void EnterShowPanel1();
     eng::Routine ShowPanelEnterEffect();
 
     // The cat.
-    void EnterCatGoTo(CatPositionEnum target);
+    void EnterStartIdle();
+    void EnterCatUp();
     void EnterCatUpIdle();
+    bool EnterCatJump(SCREEN_STATE state);
+    void EnterBallFall();
     void OnCatATapped();
     void KnockBallDown();
-    void OnCatJumpEnded(char target);
+    void OnCatLanded();
     void OnCatFallEnded();
     void EnableCatUICurrentPosition();
     void ShowBStateSpeech();
@@ -239,17 +268,21 @@ private:
     eng::Routine PlayCatJumpSounds(std::string animation);
     void ShowHintArrow(const char* sequence);
 
-    // Adrian's walks and idle.
+    // Adrian's walks, idle and acts.
+    bool EnterAdrianIdle();
+    bool EnterAdrianWalk(SCREEN_STATE state);
     void WalkTo(AdrianPositionEnum target);
-    void EnterAdrianIdle();
     void EnableAdrianIdleHotSpots();
     std::string IdleName() const;
+    bool DrankCoffee() const;
     std::string WakePart() const;
-    void OnWalkEnded(char target, bool beforeCoffee);
+    void OnWalkEnded();
+    bool EnterAct(SCREEN_STATE state);
 
     // The fortune ball.
     void EnterHoldBallIdle();
-    void EnterShakeBall(BallStateEnum shaken, const char* sequence, const std::string& sound);
+    void EnterShakeBall(SCREEN_STATE state);
+    static const std::string& ShakeSound(const std::string& sequence);
     void EnterShowBallResults();
     void OnBallTakenUp();
     void OnBallShakeEnded(const std::string& sequence);
@@ -273,15 +306,18 @@ private:
     eng::Routine ShowBallResultCO();
 
     // Coffee, basket and door.
-    void PlayCoffeeStep(SCREEN_STATE state);
+    bool PlayCoffeeStep(SCREEN_STATE state);
+    bool EnterPressCoffeeButton();
+    bool EnterDrinkCoffee();
     // The cup, the drawer and the sugar as the coffee state has them; the cup
     // in his hand (a step under way) is not also where he took it from.
     void ShowCoffeeProps(const std::string& stepInHand = {});
     void OnCoffeeStepEnded(const CoffeeEnd& row);
     void EnterAdrianBasketIdle();
-    void EnterHandleBasket();
+    bool EnterHandleBasket();
     void OnShirtTakenOut(const ShirtEnd& row);
     void OnKeyTaken();
+    bool EnterOpenDoor();
 
     static void PlayPageSound(const std::string& sound);
 

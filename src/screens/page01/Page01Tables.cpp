@@ -1,13 +1,16 @@
 // Page 1's tables: what a tap on each hot spot does, what the end of each
-// sequence does on each clip, and the page's fixed numbers (panel places,
-// coffee and basket steps, the cat's jump sounds, which hot spot goes with
-// which place).
+// sequence does on each clip, the walks of Adrian and the cat and what their
+// arrivals do, and the page's fixed rows (his acts, the coffee and basket
+// steps, the cat's jump sounds, panel places, which hot spot goes with which
+// place).
 #include "analytics/AnalyticsUtils.h"
 #include "screens/page01/Page01Script.h"
 #include "screens/page01/Page01Sounds.h"
 
 using P1 = Page01Script;
 using S = Page01Script::SCREEN_STATE;
+using P = Page01Script::AdrianPositionEnum;
+using Cat = Page01Script::CatPositionEnum;
 
 // ---- Taps ----
 
@@ -99,10 +102,8 @@ std::span<const P1::SequenceEnd> P1::Panel1AdrianEnds() {
         {"G_Wake_Take_Key", [](P1& p) { p.OnKeyTaken(); }},
         {"E_Out", Go<S::ExitPanelsEffect>},
         // Any other: the end of a walk, before or after the coffee.
-        {{}, [](P1& p) { p.OnWalkEnded(p.mPanel1AndrianGAF->SequenceName()[2], true); },
-         [](const P1&, std::string_view name) { return IsPlainMove(name); }},
-        {{}, [](P1& p) { p.OnWalkEnded(p.mPanel1AndrianGAF->SequenceName()[7], false); },
-         [](const P1&, std::string_view name) { return IsWakeWalk(name); }},
+        {{}, [](P1& p) { p.OnWalkEnded(); },
+         [](const P1&, std::string_view name) { return IsPlainMove(name) || IsWakeWalk(name); }},
     };
     return ROWS;
 }
@@ -113,8 +114,16 @@ void Page01Script::OnPanel1AdrianClipStopped(eng::MovieClip& clip) {
 
 std::span<const P1::ShirtEnd> P1::Panel3AdrianEnds() {
     static const ShirtEnd ROWS[] = {
-        {"G__Wake_Shirt_01", &P1::mPanel3Shirt1, &P1::mPanel1BasketShirt1, "page_01_L_01", "G__Wake_Shirt_01_B"},
-        {"G_Wake_Shirt_02", &P1::mPanel3Shirt2, &P1::mPanel1BasketShirt2, "page_01_L_02", "G_Wake_Shirt_02_B"},
+        {.sequence = "G__Wake_Shirt_01",
+         .shirt = &P1::mPanel3Shirt1,
+         .basketShirt = &P1::mPanel1BasketShirt1,
+         .line = "page_01_L_01",
+         .next = "G__Wake_Shirt_01_B"},
+        {.sequence = "G_Wake_Shirt_02",
+         .shirt = &P1::mPanel3Shirt2,
+         .basketShirt = &P1::mPanel1BasketShirt2,
+         .line = "page_01_L_02",
+         .next = "G_Wake_Shirt_02_B"},
     };
     return ROWS;
 }
@@ -129,11 +138,17 @@ void Page01Script::OnPanel3AdrianClipStopped(eng::MovieClip& clip) {
     if (const ShirtEnd* row = EndedRow(Panel3AdrianEnds(), clip)) OnShirtTakenOut(*row);
 }
 
+std::span<const P1::SequenceEnd> P1::Panel1CatEnds() {
+    static const SequenceEnd ROWS[] = {
+        {"D_Fall", [](P1& p) { p.OnCatFallEnded(); }},
+        {{}, [](P1& p) { p.OnCatLanded(); }, [](const P1&, std::string_view name) { return IsPlainMove(name); }},
+        {{}, Go<S::CatUpIdle>, [](const P1&, std::string_view name) { return IsStandUp(name); }},
+    };
+    return ROWS;
+}
+
 void Page01Script::OnPanel1CatClipStopped(eng::MovieClip& clip) {
-    const std::string& name = clip.SequenceName();
-    if (name == "D_Fall") OnCatFallEnded();
-    else if (IsPlainMove(name)) OnCatJumpEnded(name[2]);
-    else if (IsStandUp(name)) SetState(S::CatUpIdle);
+    RunSequenceEnd(*this, Panel1CatEnds(), clip.SequenceName());
 }
 
 std::span<const P1::ArrowEnd> P1::HintsArrowEnds() {
@@ -151,12 +166,12 @@ void Page01Script::OnHintsArrowClipStopped(eng::MovieClip& clip) {
 
 std::span<const P1::CoffeeEnd> P1::Panel4AdrianEnds() {
     static const CoffeeEnd ROWS[] = {
-        {"D_Take_Cup", CoffeeStateEnum::CupOnTable, "D_Pull_Drawer", nullptr, false},
-        {"D_Push_Botton", std::nullopt, nullptr, "page_01_I_02", false},
-        {"D_Push_Botton_Cup", CoffeeStateEnum::CupFullDrawerClosed, nullptr, nullptr, false},
-        {"D_Pull_Drawer", CoffeeStateEnum::CupFullDrawerOpened, nullptr, nullptr, false},
-        {"D_Take_Spoon", CoffeeStateEnum::CupWithSugar, nullptr, nullptr, false},
-        {"D_Drink_Coffee", CoffeeStateEnum::DrankCoffee, nullptr, nullptr, true},
+        {.sequence = "D_Take_Cup", .coffee = CoffeeStateEnum::CupOnTable, .hold = "D_Pull_Drawer"},
+        {.sequence = "D_Push_Botton", .line = "page_01_I_02"},
+        {.sequence = "D_Push_Botton_Cup", .coffee = CoffeeStateEnum::CupFullDrawerClosed},
+        {.sequence = "D_Pull_Drawer", .coffee = CoffeeStateEnum::CupFullDrawerOpened},
+        {.sequence = "D_Take_Spoon", .coffee = CoffeeStateEnum::CupWithSugar},
+        {.sequence = "D_Drink_Coffee", .coffee = CoffeeStateEnum::DrankCoffee, .walkLeft = true},
     };
     return ROWS;
 }
@@ -169,24 +184,67 @@ void Page01Script::OnPanel4AdrianClipStopped(eng::MovieClip& clip) {
 
 std::span<const P1::CoffeeStep> P1::CoffeeSteps() {
     static const CoffeeStep ROWS[] = {
-        {S::CoffeeTakeCup, std::nullopt, "D_Take_Cup", &Page01Sounds::Sound_page01_D_Take_Cup},
-        {S::CoffeePressButton, CoffeeStateEnum::CupInSink, "D_Push_Botton", &Page01Sounds::Sound_page01_D_Push_Botton},
-        {S::CoffeePressButton, CoffeeStateEnum::CupOnTable, "D_Push_Botton_Cup",
-         &Page01Sounds::Sound_page01_D_Push_Botton_Cup},
-        {S::CoffeeDrawer, std::nullopt, "D_Pull_Drawer", &Page01Sounds::Sound_page01_D_Pull_Drawer},
-        {S::CoffeeTakeSpon, std::nullopt, "D_Take_Spoon", &Page01Sounds::Sound_page01_D_Take_Spoon},
-        {S::CoffeeDrink, std::nullopt, "D_Drink_Coffee", &Page01Sounds::Sound_page01_D_Drink_Coffee},
+        {.state = S::CoffeeTakeCup, .sequence = "D_Take_Cup", .sound = &Page01Sounds::Sound_page01_D_Take_Cup},
+        {.state = S::CoffeePressButton,
+         .coffee = CoffeeStateEnum::CupInSink,
+         .sequence = "D_Push_Botton",
+         .sound = &Page01Sounds::Sound_page01_D_Push_Botton},
+        {.state = S::CoffeePressButton,
+         .coffee = CoffeeStateEnum::CupOnTable,
+         .sequence = "D_Push_Botton_Cup",
+         .sound = &Page01Sounds::Sound_page01_D_Push_Botton_Cup},
+        {.state = S::CoffeeDrawer, .sequence = "D_Pull_Drawer", .sound = &Page01Sounds::Sound_page01_D_Pull_Drawer},
+        {.state = S::CoffeeTakeSpon, .sequence = "D_Take_Spoon", .sound = &Page01Sounds::Sound_page01_D_Take_Spoon},
+        {.state = S::CoffeeDrink, .sequence = "D_Drink_Coffee", .sound = &Page01Sounds::Sound_page01_D_Drink_Coffee},
+    };
+    return ROWS;
+}
+
+// The ball taken up, turned to its answer, turned back and put on the table,
+// seen close in panel 2; and the sitting down at the basket, in panel 3.
+std::span<const P1::Act> P1::Acts() {
+    static const Act ROWS[] = {
+        {.state = S::PickBall,
+         .closeUp = &P1::mPanel2AndrianGAF,
+         .sequence = "C_Take_Ball",
+         .sound = &Page01Sounds::Sound_page01_C_Take_Ball,
+         .flowEvent = AnalyticsUtils::FLOW__PAGE1__TOOK_BALL},
+        {.state = S::TurnBallToSeeResult,
+         .closeUp = &P1::mPanel2AndrianGAF,
+         .sequence = "C_Turn_Ball",
+         .sound = &Page01Sounds::Sound_page01_C_Turn_Ball},
+        {.state = S::TurnBallBack, .closeUp = &P1::mPanel2AndrianGAF, .sequence = "C_Turn_Ball_Back"},
+        {.state = S::PutBallOnTable,
+         .closeUp = &P1::mPanel2AndrianGAF,
+         .sequence = "C_Put_Ball",
+         .sound = &Page01Sounds::Sound_page01_C_Put_Ball},
+        {.state = S::BasketSitDown,
+         .closeUp = &P1::mPanel3AndrianGAF,
+         .sequence = "G_Wake_Sit_Down",
+         .sound = &Page01Sounds::Sound_page01_G_Wake_Sit_Down},
     };
     return ROWS;
 }
 
 std::span<const P1::BasketStep> P1::BasketSteps() {
     static const BasketStep ROWS[] = {
-        {BasketStateEnum::Full, "Dark_Half", &Page01Sounds::Sound_page01_G__Wake_Shirt_01, "G__Wake_Shirt_01", 0},
-        {BasketStateEnum::OnItemIn, "White", &Page01Sounds::Sound_page01_G__Wake_Shirt_02, "G_Wake_Shirt_02", 0},
-        {BasketStateEnum::NoItemsIn, "Hand_In", &Page01Sounds::Sound_page01_G_Wake_Hand_In, "G_Wake_Hand_In", 0},
-        {BasketStateEnum::HandIn, "Hand_Out", &Page01Sounds::Sound_page01_G_Wake_Take_Key, "G_Wake_Take_Key",
-         AnalyticsUtils::FLOW__PAGE1__TOOK_KEY},
+        {.basket = BasketStateEnum::Full,
+         .panel5 = "Dark_Half",
+         .sound = &Page01Sounds::Sound_page01_G__Wake_Shirt_01,
+         .adrian = "G__Wake_Shirt_01"},
+        {.basket = BasketStateEnum::OnItemIn,
+         .panel5 = "White",
+         .sound = &Page01Sounds::Sound_page01_G__Wake_Shirt_02,
+         .adrian = "G_Wake_Shirt_02"},
+        {.basket = BasketStateEnum::NoItemsIn,
+         .panel5 = "Hand_In",
+         .sound = &Page01Sounds::Sound_page01_G_Wake_Hand_In,
+         .adrian = "G_Wake_Hand_In"},
+        {.basket = BasketStateEnum::HandIn,
+         .panel5 = "Hand_Out",
+         .sound = &Page01Sounds::Sound_page01_G_Wake_Take_Key,
+         .adrian = "G_Wake_Take_Key",
+         .flowEvent = AnalyticsUtils::FLOW__PAGE1__TOOK_KEY},
     };
     return ROWS;
 }
@@ -216,17 +274,104 @@ std::span<const P1::JumpSounds> P1::CatJumpSounds() {
     return ROWS;
 }
 
+// ---- Walks and arrivals ----
+
+namespace {
+// Walks to D, E and F end in the one idle each of those places has for them,
+// facing right, wherever they set off.
+constexpr unsigned EVERY_PLACE = PlaceSet({P::A_Bed, P::B_Computer, P::C_Ball, P::D_CoffeeMachine, P::E_Door,
+                                           P::F_Records, P::G_Basket});
+} // namespace
+
+// Where each walk goes, and from which places he sets off to the right: his
+// idle on arrival faces the way he walked.
+std::span<const P1::AdrianWalk> P1::AdrianWalks() {
+    static const AdrianWalk ROWS[] = {
+        {.state = S::AdrianGoToB, .target = P::B_Computer, .rightFrom = PlaceSet({P::F_Records, P::G_Basket})},
+        {.state = S::AdrianGoToC,
+         .target = P::C_Ball,
+         .rightFrom = PlaceSet({P::A_Bed, P::B_Computer, P::F_Records, P::G_Basket})},
+        {.state = S::AdrianGoToD, .target = P::D_CoffeeMachine, .rightFrom = EVERY_PLACE},
+        {.state = S::AdrianGoToE, .target = P::E_Door, .rightFrom = EVERY_PLACE},
+        {.state = S::AdrianGoToF, .target = P::F_Records, .rightFrom = EVERY_PLACE},
+        {.state = S::AdrianGoToG, .target = P::G_Basket, .rightFrom = PlaceSet({P::F_Records})},
+    };
+    return ROWS;
+}
+
+// The end of a walk: he waits in his idle; before the coffee, the ball on the
+// floor and the records each have his line on arrival.
+std::span<const P1::Arrival> P1::AdrianArrivals() {
+    static const Arrival ROWS[] = {
+        {.when =
+             [](const P1& p) {
+                 return !p.DrankCoffee() && p.mAdrianPosition == P::C_Ball &&
+                        p.mBallStateEnum == BallStateEnum::OnFloor;
+             },
+         .action =
+             [](P1& p) {
+                 p.SetState(S::AdrianIdle);
+                 p.Say(p.mMainSpeechBoxManager, {{"page_01_E_03", 0, 5}});
+             }},
+        {.when = [](const P1& p) { return !p.DrankCoffee() && p.mAdrianPosition == P::F_Records; },
+         .action =
+             [](P1& p) {
+                 p.SetState(S::AdrianIdle);
+                 p.CancelSpeechOf(p.mMainSpeechBoxManager);
+                 p.Say(p.mMainSpeechBoxManager, {{"page_01_E_01", 0, 5}});
+             }},
+        {.when = nullptr, .action = Go<S::AdrianIdle>},
+    };
+    return ROWS;
+}
+
+// The cat's jumps. Only at C has the cat a stand facing right, for a jump
+// from its right; elsewhere the way it set off does not show.
+std::span<const P1::CatJump> P1::CatJumps() {
+    static const CatJump ROWS[] = {
+        {.state = S::CatGoToA, .target = Cat::A},
+        {.state = S::CatGoToB, .target = Cat::B},
+        {.state = S::CatGoToC, .target = Cat::C, .rightFrom = PlaceSet({Cat::D, Cat::E, Cat::F})},
+        {.state = S::CatGoToD, .target = Cat::D},
+        {.state = S::CatGoToE, .target = Cat::E},
+        {.state = S::CatGoToF, .target = Cat::F},
+    };
+    return ROWS;
+}
+
+// The cat's landing: it stands where it landed; at E it has its two lines, at
+// D the hint at panel 2 starts over.
+std::span<const P1::Arrival> P1::CatArrivals() {
+    static const Arrival ROWS[] = {
+        {.when = [](const P1& p) { return p.mCatPosition == Cat::E; },
+         .action =
+             [](P1& p) {
+                 p.Say(p.mMainSpeechBoxManager, {{"page_01_C_02", 0, 5}, {"page_01_C_03", 7, 5}});
+                 p.SetState(S::CatUpIdle);
+             }},
+        {.when = [](const P1& p) { return p.mCatPosition == Cat::D; },
+         .action =
+             [](P1& p) {
+                 p.StopPanel2HintCO();
+                 p.mPanel2ClickHintCO = p.StartRoutine(p.Panel2ClickHintCO());
+                 p.SetState(S::CatUpIdle);
+             }},
+        {.when = nullptr, .action = Go<S::CatUpIdle>},
+    };
+    return ROWS;
+}
+
 // ---- Places ----
 
 // Local positions of the panels, world units: each rests at (0, 0).
 std::span<const P1::PanelPlace> P1::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {&P1::mPanel1, {1.46f, -2.4f}, {0, 8}},
-        {&P1::mPanel2, {0, 7}, {0, 7}, 0.2f},
-        {&P1::mPanel3, {-6, 0}, {-6, 0}},
-        {&P1::mPanel4, {0, -8}, {0, -8}},
-        {&P1::mPanel5, {12, 0}, {12, 0}},
-        {&P1::mPanel6, {0, -8}, {0, -8}},
+        {.panel = &P1::mPanel1, .entrance = {1.46f, -2.4f}, .exit = {0, 8}},
+        {.panel = &P1::mPanel2, .entrance = {0, 7}, .exit = {0, 7}, .exitDelay = 0.2f},
+        {.panel = &P1::mPanel3, .entrance = {-6, 0}, .exit = {-6, 0}},
+        {.panel = &P1::mPanel4, .entrance = {0, -8}, .exit = {0, -8}},
+        {.panel = &P1::mPanel5, .entrance = {12, 0}, .exit = {12, 0}},
+        {.panel = &P1::mPanel6, .entrance = {0, -8}, .exit = {0, -8}},
     };
     return ROWS;
 }

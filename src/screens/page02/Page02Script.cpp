@@ -1,5 +1,8 @@
-// Page 2's set-up, its start, the opening and the state machine: every
-// state's entry actions are in the one switch of SetState.
+// Page 2's set-up, its start, the opening and the state machine: EnterState's
+// switch names each state's entry, which lives with its part of the story (the
+// corridor and the item chain in Page02Walks.cpp, the wheel room and the hose
+// in Page02Wheel.cpp), and a row missing from a table sends the page back to
+// its hub.
 #include "screens/page02/Page02Script.h"
 
 #include "analytics/AnalyticsUtils.h"
@@ -9,7 +12,6 @@
 #include "platform/Ui.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
-#include "screens/page02/Page02Sounds.h"
 
 using S = Page02Script::SCREEN_STATE;
 using eng::WrapMode;
@@ -136,7 +138,6 @@ eng::Routine Page02Script::ShowPanelEnterEffect() {
 }
 
 bool Page02Script::EnterState(SCREEN_STATE newState) {
-    using W = AdrianWalkDirectionEnum;
     ShowProps(newState);
     switch (newState) {
     case S::None:
@@ -152,113 +153,80 @@ bool Page02Script::EnterState(SCREEN_STATE newState) {
         EnterAdrianIdle();
         break;
     case S::AdrianGoToA:
-        EnterWalk(mAdrianPosition == P::B ? W::Left : W::Right, P::A);
-        break;
     case S::AdrianGoToB:
-        EnterWalk(W::Right, P::B);
-        break;
+    case S::AdrianGoToD:
+    case S::AdrianGoToE:
+    case S::AdrianGoToF:
+        return EnterWalk(newState);
     case S::AdrianGoToC:
         // There is no walk to C: from the corridor he only gets as far as B.
         return Redirect(newState, mAdrianPosition == P::B ? S::AdrianIdle : S::AdrianGoToB);
-    case S::AdrianGoToD:
-        EnterWalk(W::Right, P::D_Door);
-        break;
-    case S::AdrianGoToE:
-        EnterWalk(W::Right, P::E_Gate);
-        break;
-    case S::AdrianGoToF:
-        EnterWalk(W::Left, P::F_Stairs);
-        break;
 
-    // The broom, the cabinet and the gate.
+    // The broom, the cabinet and the gate (CloseUpSteps).
     case S::HandlePanel5:
     case S::HandleElectricCabinet:
     case S::HandlePanel1:
     case S::HandlePanel2:
-        PlayCloseUpStep(newState);
-        break;
+        return PlayCloseUpStep(newState);
     case S::BroomIdle:
-        HideOnGoingAnimation();
-        if (mAdrianState == I::OpenedCabinet)
-            PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Open_Idle", WrapMode::Loop);
-        else if (mAdrianState == I::PointingUpToCabinet)
-            PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Up_Idle", WrapMode::Loop);
-        Show(mUIPanel1);
+        EnterBroomIdle();
         break;
 
     // The wheel room.
     case S::HandlePanel3:
-        ShowONGoingAnimation();
-        ActivateAnimation(mPanel3GAF, "Adrian_Put_Wheel", WrapMode::Once);
-        PlayPageSound(Page02Sounds::Sound_page02_Adrian_Put_Wheel);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__WHEEL_IN_PLACE);
+        EnterPutWheel();
         break;
-    case S::WalkToWheel: {
-        ShowONGoingAnimation();
-        const char* in = "Adrian_In";
-        if (mAdrianState == I::WheelInPlace)
-            in = mWheelPosition % 2 == 0 ? "Adrian_In_After_Put_Wheel_02" : "Adrian_In_After_Put_Wheel";
-        else if (mAdrianState == I::TookWheel)
-            in = "Adrian_In_With_Wheel";
-        ActivateAnimation(mPanel3GAF, in, WrapMode::Once);
+    case S::WalkToWheel:
+        EnterWalkToWheel();
         break;
-    }
-    case S::WheelIdle: {
-        HideOnGoingAnimation();
-        if (mAdrianState == I::WheelInPlace)
-            ActivateAnimation(mPanel3GAF, WheelIdleName(mWheelPosition), WrapMode::Loop);
-        else if (mAdrianState == I::TookWheel)
-            ActivateAnimation(mPanel3GAF, "Adrian_Idel_Wheel", WrapMode::Loop);
-        else if (mAdrianState == I::UsedScrewdriver)
-            ActivateAnimation(mPanel3GAF, "Adrian_Idel", WrapMode::Loop);
-        Show(mUIPanel3);
-        Show(mUIReturnToPanel4, mAdrianPosition == P::F_Stairs && WayBackOffered(mAdrianState, mWheelPosition));
+    case S::WheelIdle:
+        EnterWheelIdle();
         break;
-    }
     case S::WheelOut:
-        ShowONGoingAnimation();
-        PlaySteps();
-        ActivateAnimation(mPanel3GAF, mAdrianState == I::WheelInPlace ? WheelLeavingName(mWheelPosition) : "Adrian_Out",
-                          WrapMode::Once);
+        EnterWheelOut();
         break;
     case S::HandsOffWheel:
         ShowONGoingAnimation();
         ActivateAnimation(mPanel3GAF, WheelLettingGoName(mWheelPosition), WrapMode::Once);
         break;
     case S::MoveWheelUp:
-        ShowONGoingAnimation();
-        ShowHoses(false);
-        PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_0" + std::to_string(mWheelPosition + 1), WrapMode::Once);
-        PlayPageSound(Page02Sounds::Sound_page02_Turn_01);
-        break;
     case S::MoveWheelDown:
-        ShowONGoingAnimation();
-        ShowHoses(false);
-        PlayOnClips({mPanel3GAF, mPanel4GAF}, "Turn_Back_0" + std::to_string(mWheelPosition), WrapMode::Once);
-        PlayPageSound(Page02Sounds::Sound_page02_Turn_Back_01);
+        EnterWheelTurn(newState == S::MoveWheelUp);
         break;
 
     // The hose and the way out.
     case S::HandleHose:
-        ShowONGoingAnimation();
-        if (const HoseRow* hose = HoseAt(mWheelPosition)) {
-            // One he swings from goes with him; the one that soaks him stays where it hangs.
-            Show(this->*hose->hose, !hose->swings);
-            PlayPageSound(*hose->sound);
-            ActivateAnimation(mPanel4GAF, hose->grab, WrapMode::Once);
-        }
-        break;
+        return EnterHandleHose();
     case S::GetOut:
-        ShowONGoingAnimation();
-        PlaySteps();
-        ActivateAnimation(mPanel4GAF, "C_Out", WrapMode::Once);
-        SendGameFlowEventWithCheck(AnalyticsUtils::FLOW__PAGE2__GO_OUT);
+        EnterGetOut();
         break;
     case S::ExitPanelsEffect:
         StartRoutine(ExitPanelsRoutine(PanelPlaces()));
         break;
     }
     return true;
+}
+
+// ---- A missing row ----
+
+// Where the page waits for the player's next tap: the wheel room while he is
+// down the stairs, the broom held up at the cabinet until the screwdriver
+// drops, else his idle in the corridor.
+Page02Script::SCREEN_STATE Page02Script::HubState() const {
+    if (mAdrianPosition == P::F_Stairs) return S::WheelIdle;
+    if (mAdrianState == I::PointingUpToCabinet || mAdrianState == I::OpenedCabinet) return S::BroomIdle;
+    return S::AdrianIdle;
+}
+
+// A missed row comes in the entry of the state a tap or an ending asked for,
+// before the page has left the state it was in. When that state is the hub,
+// its entry runs again, so its hot spots take taps; otherwise the page goes
+// to the hub. The entry that missed returns false, so the state it was asked
+// for is not kept.
+void Page02Script::OnTableMissed() {
+    SCREEN_STATE hub = HubState();
+    if (State() == hub) EnterState(hub);
+    else SetState(hub);
 }
 
 // ---- Small helpers ----

@@ -3,8 +3,10 @@
 // 4) and four close-ups (the electric cabinet, the gate, the wheel room, the
 // door at D). Adrian fetches the broom, knocks the screwdriver out of the
 // cabinet, opens the gate, puts the wheel in place and turns it until the
-// hose carries him to the way out. One state machine; the tables that route
-// taps and sequence ends live in Page02Tables.cpp.
+// hose carries him to the way out. One state machine whose entries are told
+// in Page02Walks.cpp (the corridor) and Page02Wheel.cpp (the wheel room and
+// the hose); the tables that route taps, sequence ends, walks and arrivals
+// live in Page02Tables.cpp.
 #include <array>
 #include <optional>
 #include <span>
@@ -111,6 +113,8 @@ private:
     using TapRoute = ::TapRoute<Page02Script>;
     using SequenceEnd = ::SequenceEnd<Page02Script>;
     using PanelPlace = ::PanelPlace<Page02Script>;
+    using Walk = ::WalkRoute<SCREEN_STATE, AdrianPositionEnum>;
+    using Arrival = ::Arrival<Page02Script>;
     using P = AdrianPositionEnum;
     using I = AdrianStateEnum;
 
@@ -122,15 +126,16 @@ private:
     // A step of the item chain played on panel 4 and a close-up.
     struct CloseUpStep {
         SCREEN_STATE state;
-        std::optional<AdrianStateEnum> item;  // none: any
+        std::optional<AdrianStateEnum> item = std::nullopt;  // none: any
         eng::MovieClip* Page02Script::*closeUp;
         const char* sequence;
-        const std::string* sound;  // null: silent
-        const char* line;          // null: none
-        int milestone;             // 0: none
+        const std::string* sound = nullptr;  // null: silent
+        const char* line = nullptr;          // null: none
+        int milestone = 0;                   // 0: none
     };
-    // The hose at A for each wheel position 1-3.
+    // The hose at A that each wheel position 1-3 puts in reach.
     struct HoseRow {
+        int wheel;
         ObjectField hose;
         const char* grab;
         const std::string* sound;
@@ -142,12 +147,20 @@ private:
     static std::span<const TapRoute> TapRoutes();
     static std::span<const SequenceEnd> Panel4Ends();
     static std::span<const SequenceEnd> Panel3Ends();
+    static std::span<const Walk> Walks();
+    static std::span<const Arrival> Arrivals();
     static std::span<const IdleSpot> IdleSpots();
     static std::span<const CloseUpStep> CloseUpSteps();
     static std::span<const HoseRow> Hoses();
     static std::span<const PanelPlace> PanelPlaces();
 
+    // The state machine: each state's entry, by the part of the story it
+    // tells. An entry that returns false has redirected, or missed its row and
+    // gone back to the hub (OnTableMissed).
     bool EnterState(SCREEN_STATE newState) override;
+    // A row missing from a table sends the page back to its hub, where it takes taps.
+    void OnTableMissed() override;
+    SCREEN_STATE HubState() const;
 
     // Clip events, registered at creation.
     void OnPanel4ClipStarted(eng::MovieClip& clip);
@@ -160,22 +173,35 @@ private:
     eng::Routine HandleRoachMovement();
     void EnterAdrianIdle();
     void HandleAdrianPointAText();
-    void EnterWalk(AdrianWalkDirectionEnum direction, AdrianPositionEnum target);
-    void AdrianWalkHelper(AdrianPositionEnum adrianNewPosition);
+    bool EnterWalk(SCREEN_STATE state);
+    void WalkTo(AdrianPositionEnum target);
     void TurnCameraTo(AdrianPositionEnum place);
     void OnWalkEnded();
+    void MeetTheNeighbour();
+    void EndWalkInIdle();
     Standing Now() const { return {mAdrianPosition, mAdrianState, mStateGateIsOpen}; }
 
     // The item chain.
-    void PlayCloseUpStep(SCREEN_STATE state);
+    bool PlayCloseUpStep(SCREEN_STATE state);
+    void EnterBroomIdle();
     void AdvanceItem(AdrianStateEnum item, SCREEN_STATE next, const char* line = nullptr);
 
     // The wheel room and the hose.
+    void EnterPutWheel();
+    void EnterWalkToWheel();
+    void EnterWheelIdle();
+    void EnterWheelOut();
+    void EnterWheelTurn(bool forward);
+    bool EnterHandleHose();
+    void EnterGetOut();
     void TurnWheel();
     void SetWheelPosition(int position);
     void OnWheelTurned(int position);
     void ShowHoses(bool show);
-    const HoseRow* HoseAt(int w) const;
+    // The hose that wheel position w puts in reach; none at 0.
+    static const HoseRow* HoseAt(int w);
+    // The same, for a position that has its hose: a missing row is a fault of the table.
+    const HoseRow* HoseRowOf(int w);
     void OnHoseGrabbed(int w);
 
     // The props left where they are: the cabinet's door once open (in the

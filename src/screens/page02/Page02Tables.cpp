@@ -1,7 +1,7 @@
 // Page 2's tables: what a tap on each hot spot does, what the end of each
-// sequence does on panels 4 and 3, which hot spots the idle offers, the
-// close-up steps of the item chain, the hose at each wheel position and the
-// panels' places.
+// sequence does on panels 4 and 3, the walks and what their arrivals do,
+// which hot spots the idle offers, the close-up steps of the item chain, the
+// hose at each wheel position and the panels' places.
 #include "analytics/AnalyticsUtils.h"
 #include "presentation/AudioManager.h"
 #include "screens/page02/Page02Script.h"
@@ -133,6 +133,34 @@ void Page02Script::OnPanel3ClipStopped(eng::MovieClip& clip) {
 // A new roach waits for the next idle.
 void Page02Script::OnPanel4RoachClipStopped(eng::MovieClip&) { mRoachRoutine = {}; }
 
+// ---- Walks ----
+
+// He sets off to the left only back to A from B, and down to the stairs.
+std::span<const P2::Walk> P2::Walks() {
+    static constexpr unsigned ANYWHERE = PlaceSet({P::A, P::B, P::C, P::D_Door, P::E_Gate, P::F_Stairs});
+    static const Walk ROWS[] = {
+        {.state = S::AdrianGoToA,
+         .target = P::A,
+         .rightFrom = PlaceSet({P::A, P::C, P::D_Door, P::E_Gate, P::F_Stairs})},
+        {.state = S::AdrianGoToB, .target = P::B, .rightFrom = ANYWHERE},
+        {.state = S::AdrianGoToD, .target = P::D_Door, .rightFrom = ANYWHERE},
+        {.state = S::AdrianGoToE, .target = P::E_Gate, .rightFrom = ANYWHERE},
+        {.state = S::AdrianGoToF, .target = P::F_Stairs, .rightFrom = 0},
+    };
+    return ROWS;
+}
+
+// The end of a walk: the first row whose condition holds.
+std::span<const P2::Arrival> P2::Arrivals() {
+    static const Arrival ROWS[] = {
+        // The steps go on down into the wheel room.
+        {[](const P2& p) { return p.mAdrianPosition == P::F_Stairs; }, Go<S::WalkToWheel>},
+        {[](const P2& p) { return p.mAdrianPosition == P::B; }, [](P2& p) { p.MeetTheNeighbour(); }},
+        {nullptr, [](P2& p) { p.EndWalkInIdle(); }},
+    };
+    return ROWS;
+}
+
 // ---- The idle's hot spots ----
 
 // Each is on while its condition holds and off otherwise.
@@ -169,19 +197,42 @@ std::span<const P2::IdleSpot> P2::IdleSpots() {
 // The state, the item state it starts from, and what it plays.
 std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
     static const CloseUpStep ROWS[] = {
-        {S::HandlePanel5, I::Empty, &P2::mPanel5GAF, "D_Take_Broom", &Page02Sounds::Sound_page02_D_Take_Broom,
-         nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_BROOM},
-        {S::HandlePanel5, std::nullopt, &P2::mPanel5GAF, "D_Take_Wheel", &Page02Sounds::Sound_page02_D_Take_Wheel,
-         nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_WHEEL},
-        {S::HandleElectricCabinet, std::nullopt, &P2::mPanel1GAF, "B_Broom_Up", &Page02Sounds::Sound_page02_B_Broom_Up,
-         nullptr, 0},
-        {S::HandlePanel1, I::OpenedCabinet, &P2::mPanel1GAF, "B_Broom_Drop_Screwdriver",
-         &Page02Sounds::Sound_page02_B_Broom_Drop_Screwdriver, nullptr, AnalyticsUtils::FLOW__PAGE2__TOOK_SCREWDRIVER},
-        {S::HandlePanel1, I::PointingUpToCabinet, &P2::mPanel1GAF, "B_Broom_Open", nullptr, nullptr, 0},
-        {S::HandlePanel2, I::Empty, &P2::mPanel2GAF, "E_Try_Open", &Page02Sounds::Sound_page02_E_Try_Open, nullptr,
-         0},
-        {S::HandlePanel2, I::TookScrewdriver, &P2::mPanel2GAF, "E_Screwdriver_Open",
-         &Page02Sounds::Sound_page02_E_Screwdriver_Open, "page_02_L_01", 0},
+        {.state = S::HandlePanel5,
+         .item = I::Empty,
+         .closeUp = &P2::mPanel5GAF,
+         .sequence = "D_Take_Broom",
+         .sound = &Page02Sounds::Sound_page02_D_Take_Broom,
+         .milestone = AnalyticsUtils::FLOW__PAGE2__TOOK_BROOM},
+        {.state = S::HandlePanel5,
+         .closeUp = &P2::mPanel5GAF,
+         .sequence = "D_Take_Wheel",
+         .sound = &Page02Sounds::Sound_page02_D_Take_Wheel,
+         .milestone = AnalyticsUtils::FLOW__PAGE2__TOOK_WHEEL},
+        {.state = S::HandleElectricCabinet,
+         .closeUp = &P2::mPanel1GAF,
+         .sequence = "B_Broom_Up",
+         .sound = &Page02Sounds::Sound_page02_B_Broom_Up},
+        {.state = S::HandlePanel1,
+         .item = I::OpenedCabinet,
+         .closeUp = &P2::mPanel1GAF,
+         .sequence = "B_Broom_Drop_Screwdriver",
+         .sound = &Page02Sounds::Sound_page02_B_Broom_Drop_Screwdriver,
+         .milestone = AnalyticsUtils::FLOW__PAGE2__TOOK_SCREWDRIVER},
+        {.state = S::HandlePanel1,
+         .item = I::PointingUpToCabinet,
+         .closeUp = &P2::mPanel1GAF,
+         .sequence = "B_Broom_Open"},
+        {.state = S::HandlePanel2,
+         .item = I::Empty,
+         .closeUp = &P2::mPanel2GAF,
+         .sequence = "E_Try_Open",
+         .sound = &Page02Sounds::Sound_page02_E_Try_Open},
+        {.state = S::HandlePanel2,
+         .item = I::TookScrewdriver,
+         .closeUp = &P2::mPanel2GAF,
+         .sequence = "E_Screwdriver_Open",
+         .sound = &Page02Sounds::Sound_page02_E_Screwdriver_Open,
+         .line = "page_02_L_01"},
     };
     return ROWS;
 }
@@ -190,9 +241,27 @@ std::span<const P2::CloseUpStep> P2::CloseUpSteps() {
 
 std::span<const P2::HoseRow> P2::Hoses() {
     static const HoseRow ROWS[] = {
-        {&P2::mHose1, "Hose_01_Grab", &Page02Sounds::Sound_page02_Hose_01_Grab, "page_02_S_01", 0.94f, true},
-        {&P2::mHose2, "Hose_02_Grab", &Page02Sounds::Sound_page02_Hose_02_Grab, "page_02_Q_01", 0.56f, true},
-        {&P2::mHose3, "Hose_03_Grab", &Page02Sounds::Sound_page02_Hose_03_Grab, "page_02_R_01", 0.06f, false},
+        {.wheel = 1,
+         .hose = &P2::mHose1,
+         .grab = "Hose_01_Grab",
+         .sound = &Page02Sounds::Sound_page02_Hose_01_Grab,
+         .line = "page_02_S_01",
+         .markAcross = 0.94f,
+         .swings = true},
+        {.wheel = 2,
+         .hose = &P2::mHose2,
+         .grab = "Hose_02_Grab",
+         .sound = &Page02Sounds::Sound_page02_Hose_02_Grab,
+         .line = "page_02_Q_01",
+         .markAcross = 0.56f,
+         .swings = true},
+        {.wheel = 3,
+         .hose = &P2::mHose3,
+         .grab = "Hose_03_Grab",
+         .sound = &Page02Sounds::Sound_page02_Hose_03_Grab,
+         .line = "page_02_R_01",
+         .markAcross = 0.06f,
+         .swings = false},
     };
     return ROWS;
 }
@@ -203,11 +272,15 @@ std::span<const P2::HoseRow> P2::Hoses() {
 // waits at rest, shrunk to nothing, and grows in.
 std::span<const P2::PanelPlace> P2::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {&P2::mPanel1, {-8, 0}, {-8, 0}},
-        {&P2::mPanel2, {0, 7}, {0, 7}},
-        {&P2::mPanel3, {15, 0}, {15, 0}, 0.1f, PanelExit::KeepHeight},
-        {&P2::mPanel4, {0, 0}, {0, 8}, 0.2f},
-        {&P2::mPanel5, {10, 0}, {10, 0}},
+        {.panel = &P2::mPanel1, .entrance = {-8, 0}, .exit = {-8, 0}},
+        {.panel = &P2::mPanel2, .entrance = {0, 7}, .exit = {0, 7}},
+        {.panel = &P2::mPanel3,
+         .entrance = {15, 0},
+         .exit = {15, 0},
+         .exitDelay = 0.1f,
+         .exitMove = PanelExit::KeepHeight},
+        {.panel = &P2::mPanel4, .entrance = {0, 0}, .exit = {0, 8}, .exitDelay = 0.2f},
+        {.panel = &P2::mPanel5, .entrance = {10, 0}, .exit = {10, 0}},
     };
     return ROWS;
 }

@@ -1,6 +1,7 @@
 // Adrian in the corridor: his idle (the hub every action returns to), the
-// line at A, the roaches, his walks between the places with the door at B
-// and the camera that follows him, and the item chain's close-up steps.
+// line at A, the roaches, his walks between the places (Walks) with the door
+// at B and the camera that follows him, what his arrivals do (Arrivals), and
+// the item chain's close-up steps (CloseUpSteps) with the broom held up.
 #include <sstream>
 
 #include "platform/Log.h"
@@ -85,20 +86,25 @@ eng::Routine Page02Script::HandleRoachMovement() {
 
 // ---- Walks ----
 
-void Page02Script::EnterWalk(AdrianWalkDirectionEnum direction, AdrianPositionEnum target) {
-    mCurrentWalkDirection = direction;
-    AdrianWalkHelper(target);
+bool Page02Script::EnterWalk(SCREEN_STATE state) {
+    const Walk* walk =
+        PageRow(*this, "Walks", StateName(state), Walks(), [state](const Walk& row) { return row.state == state; });
+    if (!walk) return false;
+    mCurrentWalkDirection =
+        walk->SetsOffRight(mAdrianPosition) ? AdrianWalkDirectionEnum::Right : AdrianWalkDirectionEnum::Left;
+    WalkTo(walk->target);
+    return true;
 }
 
-void Page02Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
+void Page02Script::WalkTo(AdrianPositionEnum target) {
     const P from = mAdrianPosition;
     ShowONGoingAnimation();
     if (from == P::A && mSpeechBox1Manager) mSpeechBox1Manager->HideSpeech();
 
     // Every clip is handed the walk; one that lacks it keeps its picture.
-    const std::string pair = PairName(Letter(from), Letter(adrianNewPosition));
+    const std::string pair = PairName(Letter(from), Letter(target));
     ActivateAnimation(mPanel5GAF, pair + Panel5Suffix(mAdrianState), WrapMode::Once);
-    PlayOnClips({mPanel4GAF, mPanel4Door1GAF}, pair + HoseSuffix(mAdrianState, mWheelPosition, from, adrianNewPosition),
+    PlayOnClips({mPanel4GAF, mPanel4Door1GAF}, pair + HoseSuffix(mAdrianState, mWheelPosition, from, target),
                 WrapMode::Once);
     ActivateAnimation(mPanel2GAF, pair + ItemSuffix(mAdrianState), WrapMode::Once);
     PlaySteps();
@@ -108,7 +114,7 @@ void Page02Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
         audio.StopSound2();
         audio.PlaySound(Page02Sounds::Sound_page02_Door_Close);
     }
-    if (adrianNewPosition == P::B) {
+    if (target == P::B) {
         // The door is heard opening half a second before he reaches it.
         float walkSeconds = 0;
         if (const eng::ClipDefinition* clip = mPanel4GAF->Definition())
@@ -122,8 +128,8 @@ void Page02Script::AdrianWalkHelper(AdrianPositionEnum adrianNewPosition) {
     }
 
     mAdrianPreviousPosition = from;
-    mAdrianPosition = adrianNewPosition;
-    TurnCameraTo(adrianNewPosition);
+    mAdrianPosition = target;
+    TurnCameraTo(target);
     mStateAdrianWalking = true;
 }
 
@@ -137,26 +143,26 @@ void Page02Script::TurnCameraTo(AdrianPositionEnum place) {
 
 void Page02Script::OnWalkEnded() {
     mStateAdrianWalking = false;
+    // Up from the wheel room without having put the wheel in place, wherever he arrives.
     if (mAdrianPreviousPosition == P::F_Stairs && mAdrianState != I::WheelInPlace) Line("page_02_M_01");
-    if (mAdrianPosition == P::B) {
-        Line("page_02_C_01");
-        // The neighbour answers from behind the door.
-        if (mSpeechBox2Manager) mSpeechBox2Manager->SetSpeaker(mPanel4Door1GAF->Owner());
-        Say(mSpeechBox2Manager, {{"page_02_C_02", 2, 3}});
-        ActivateAnimation(mPanel4Door1GAF, "B_Idle_Broom", WrapMode::Loop);
-    }
-    // The steps go on into the wheel room.
-    if (mAdrianPosition == P::F_Stairs) {
-        SetState(S::WalkToWheel);
-        return;
-    }
-    // The steps end before the idle starts, so that the idle's own sound at B
-    // is not cut with them.
+    RunArrival(*this, Arrivals());
+}
+
+// The neighbour answers from behind the door, and talks until Adrian walks away.
+void Page02Script::MeetTheNeighbour() {
+    Line("page_02_C_01");
+    if (mSpeechBox2Manager) mSpeechBox2Manager->SetSpeaker(mPanel4Door1GAF->Owner());
+    Say(mSpeechBox2Manager, {{"page_02_C_02", 2, 3}});
+    ActivateAnimation(mPanel4Door1GAF, "B_Idle_Broom", WrapMode::Loop);
+    EndWalkInIdle();
+    AudioManager::Instance()->PlaySound2(Page02Sounds::Sound_page02_Bla_Bla, true, 0, 1.0f, 1.0f);
+}
+
+// The steps end before the idle starts, so that the idle's own sound at B is
+// not cut with them.
+void Page02Script::EndWalkInIdle() {
     AudioManager::Instance()->StopSound3();
     SetState(S::AdrianIdle);
-    // The neighbour behind the door talks until Adrian walks away.
-    if (mAdrianPosition == P::B)
-        AudioManager::Instance()->PlaySound2(Page02Sounds::Sound_page02_Bla_Bla, true, 0, 1.0f, 1.0f);
 }
 
 // Every pass of an idle at B has its sound, the first and each loop.
@@ -167,16 +173,30 @@ void Page02Script::OnPanel4ClipStarted(eng::MovieClip& clip) {
 
 // ---- The item chain ----
 
-void Page02Script::PlayCloseUpStep(SCREEN_STATE state) {
+bool Page02Script::PlayCloseUpStep(SCREEN_STATE state) {
+    std::string key = std::string(StateName(state)) + " at item state " + std::to_string(int(mAdrianState));
+    const CloseUpStep* step = PageRow(*this, "CloseUpSteps", key, CloseUpSteps(),
+                                      [this, state](const CloseUpStep& row) {
+                                          return row.state == state && (!row.item || *row.item == mAdrianState);
+                                      });
+    if (!step) return false;
     ShowONGoingAnimation();
-    const CloseUpStep* step = FindRow(CloseUpSteps(), [this, state](const CloseUpStep& row) {
-        return row.state == state && (!row.item || *row.item == mAdrianState);
-    });
-    if (!step) return;
     PlayOnClips({mPanel4GAF, this->*step->closeUp}, step->sequence, WrapMode::Once);
     if (step->line) Line(step->line);
     if (step->sound) PlayPageSound(*step->sound);
     if (step->milestone != 0) SendGameFlowEventWithCheck(step->milestone);
+    return true;
+}
+
+// The broom up at the cabinet, before and after its door opens: panel 1 takes
+// the next push.
+void Page02Script::EnterBroomIdle() {
+    HideOnGoingAnimation();
+    if (mAdrianState == I::OpenedCabinet)
+        PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Open_Idle", WrapMode::Loop);
+    else if (mAdrianState == I::PointingUpToCabinet)
+        PlayOnClips({mPanel4GAF, mPanel1GAF}, "B_Broom_Up_Idle", WrapMode::Loop);
+    Show(mUIPanel1);
 }
 
 void Page02Script::AdvanceItem(AdrianStateEnum item, SCREEN_STATE next, const char* line) {
