@@ -92,11 +92,12 @@ void PlayPage3(const fs::path& work, const std::string& script, const std::vecto
 // The close-ups of Adrian at the machine, on the reference screen: the wall
 // beside the machine in panel 3, where he stands close up, and panel 2,
 // where his face is.
-const Box CLOSE_UP_WALL{40, 130, 230, 470};
-const Box FACE_PANEL{40, 400, 530, 690};
-// Adrian's shirt in panel 4 while he stands at A, and at D by the machine.
-const Box AT_A{940, 275, 970, 335};
-const Box AT_D{1725, 275, 1755, 335};
+const Box CLOSE_UP_WALL{60, 90, 190, 320};
+const Box FACE_PANEL{40, 560, 410, 840};
+// Adrian's shirt in panel 4 while he stands at A, at the front of the
+// platform, and at D by the machine.
+const Box AT_A{990, 260, 1020, 320};
+const Box AT_D{1355, 560, 1380, 620};
 
 TEST(Page03Window, OneAdrianShowsWhereHeIsAndTheCloseUpsOfTheMachineShowHimOnlyThere) {
     IMG_Init(IMG_INIT_PNG);
