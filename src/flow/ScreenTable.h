@@ -17,11 +17,11 @@ class ComponentRegistry;
 
 struct ScreenRow {
     int screen = -1;          // the flow's index, and the page number of a save point
-    std::string scene;        // the scene file the screen runs in
-    std::string soundFolder;  // its sounds and music, under sounds/
-    std::string pageType;     // the page component its scene holds
+    std::string scene{};        // the scene file the screen runs in
+    std::string soundFolder{};  // its sounds and music, under sounds/
+    std::string pageType{};     // the page component its scene holds
     int pagesInScene = 1;     // pages that register before the screen starts
-    std::string menuTerm;     // the developer picker's label for it
+    std::string menuTerm{};     // the developer picker's label for it
     void (*registerPage)(eng::ComponentRegistry& registry) = nullptr;
     AssetNeeds (*needs)() = nullptr;
 };
