@@ -201,7 +201,7 @@ TEST_F(ShakeTest, ReceiverMayStopOrStartDetectionFromItsCallback) {
 }
 
 // Display fitting against the 1920 × 1080 reference.
-struct ScreenRow {
+struct DisplayRow {
     const char* name;
     eng::Vec2 screen;
     float orthographicSize;  // after SetResolution, the scene's 5.4 unless narrower than 16:9
@@ -210,7 +210,7 @@ struct ScreenRow {
     const char* aspectText;  // as logged
 };
 
-const ScreenRow SCREEN_ROWS[] = {
+const DisplayRow DISPLAY_ROWS[] = {
     {"Exactly16x9", {1920, 1080}, 5.4f, 0, 1, "1.7777778"},
     {"Smaller16x9", {1280, 720}, 5.4f, 0, 1, "1.7777778"},
     {"FourByThree", {1440, 1080}, 7.2f, 0, 1, "1.3333334"},
@@ -218,15 +218,15 @@ const ScreenRow SCREEN_ROWS[] = {
     {"Wider19.5x9", {2340, 1080}, 5.4f, 1, 0, "2.1666667"},
 };
 
-void PrintTo(const ScreenRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DisplayRow& row, std::ostream* out) { *out << row.name; }
 
-class DisplayFittingTest : public MobileTest, public ::testing::WithParamInterface<ScreenRow> {
+class DisplayFittingTest : public MobileTest, public ::testing::WithParamInterface<DisplayRow> {
 protected:
     DisplayFittingTest() : MobileTest(GetParam().screen) {}
 };
 
 TEST_P(DisplayFittingTest, CameraKeepsTheFullWidthAndCanvasMatchesTheShape) {
-    const ScreenRow& row = GetParam();
+    const DisplayRow& row = GetParam();
     ASSERT_TRUE(Build(R"({
       "name": "All",
       "children": [
@@ -250,7 +250,7 @@ TEST_P(DisplayFittingTest, CameraKeepsTheFullWidthAndCanvasMatchesTheShape) {
               row.matchReversed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DisplayFittingTest, ::testing::ValuesIn(SCREEN_ROWS),
+INSTANTIATE_TEST_SUITE_P(Screens, DisplayFittingTest, ::testing::ValuesIn(DISPLAY_ROWS),
                          [](const auto& rowInfo) {
                              std::string name = rowInfo.param.name;
                              std::erase(name, '.');
