@@ -1,8 +1,10 @@
 // The window's drawing at 1920 × 1080 with SDL's default renderer: the main
 // screen's frame (step, draw, present) on the title screen and page 1's once
 // it has started, against a bare clear-and-present frame of the same
-// renderer; the longest frame while page 1 is built and starts; the game's
-// start to its first presented frame; a busy scene's frame besides.
+// renderer and against one that also copies a single screen-sized picture
+// (the least a frame with pictures can cost); the longest frame while page 1
+// is built and starts; the game's start to its first presented frame; a busy
+// scene's frame besides.
 // Without a display it starts Xvfb for itself; without Xvfb it says so.
 #include "Headline.h"
 
@@ -222,8 +224,37 @@ fs::path WriteBusyScene(const fs::path& assets) {
 }
 
 struct FrameFigures {
-    double title = 0, page = 0, pageWorst = 0, busy = 0, empty = 0;
+    double title = 0, page = 0, pageWorst = 0, busy = 0, empty = 0, oneScreen = 0;
 };
+
+// Median of FRAMES frames that clear, copy one screen-sized texture over the
+// whole screen pixel for pixel (unblended, unfiltered: the cheapest copy
+// there is), and present.
+double MeasureOneScreenFrames(SDL_Renderer* renderer, eng::sdl::SdlWindow& window) {
+    SDL_Texture* picture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, WIDTH, HEIGHT);
+    if (!picture) return 0;
+    // A gradient, so that no renderer can tell the picture is one colour.
+    std::vector<Uint32> pixels(size_t(WIDTH) * HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            pixels[size_t(y) * WIDTH + size_t(x)] =
+                0xFF000060u | Uint32(x * 255 / WIDTH) << 16 | Uint32(y * 255 / HEIGHT) << 8;
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), WIDTH * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    std::vector<double> frames;
+    for (int i = 0; i < WARM_UP_FRAMES + FRAMES; ++i) {
+        auto start = Clock::now();
+        SDL_SetRenderDrawColor(renderer, 26, 26, 31, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+        window.Present();
+        if (i >= WARM_UP_FRAMES) frames.push_back(Milliseconds(Clock::now() - start));
+    }
+    SDL_DestroyTexture(picture);
+    return Median(frames);
+}
 
 // The game's own world on a fresh data folder, stepped past the logos undrawn.
 std::unique_ptr<eng::World> TitleWorld(const fs::path& dataDir, eng::AudioDevice& audio,
@@ -306,6 +337,7 @@ bool MeasureFrames(const fs::path& work, FrameFigures& out, std::string& why) {
         if (i >= WARM_UP_FRAMES) empty.push_back(Milliseconds(Clock::now() - start));
     }
     out.empty = Median(empty);
+    out.oneScreen = MeasureOneScreenFrames(renderer, *window);
 
     eng::sdl::SdlTextMeasurer measurer(*font);
     eng::AudioDevice silence;
@@ -452,14 +484,18 @@ std::vector<bench::HeadlineFigure> RenderFigures() {
     FrameFigures frames;
     std::string why;
     if (MeasureFrames(work, frames, why)) {
+        auto ratio = [](double frame, double base) { return base > 0 ? frame / base : 0; };
         figures.push_back({"render_frame_median_ms", frames.title, "ms"});
-        figures.push_back({"render_frame_vs_empty", frames.empty > 0 ? frames.title / frames.empty : 0, "x"});
+        figures.push_back({"render_frame_vs_empty", ratio(frames.title, frames.empty), "x"});
+        figures.push_back({"render_frame_vs_one_screen", ratio(frames.title, frames.oneScreen), "x"});
         figures.push_back({"render_page_frame_median_ms", frames.page, "ms"});
-        figures.push_back({"render_page_frame_vs_empty", frames.empty > 0 ? frames.page / frames.empty : 0, "x"});
+        figures.push_back({"render_page_frame_vs_empty", ratio(frames.page, frames.empty), "x"});
+        figures.push_back({"render_page_frame_vs_one_screen", ratio(frames.page, frames.oneScreen), "x"});
         figures.push_back({"render_worst_frame_ms", frames.pageWorst, "ms"});
         figures.push_back({"render_empty_frame_median_ms", frames.empty, "ms"});
+        figures.push_back({"render_one_screen_frame_median_ms", frames.oneScreen, "ms"});
         figures.push_back({"render_busy_frame_median_ms", frames.busy, "ms"});
-        figures.push_back({"render_busy_frame_vs_empty", frames.empty > 0 ? frames.busy / frames.empty : 0, "x"});
+        figures.push_back({"render_busy_frame_vs_empty", ratio(frames.busy, frames.empty), "x"});
     } else {
         std::printf("render: frame figures skipped (%s)\n", why.c_str());
     }

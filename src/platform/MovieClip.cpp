@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AssetFile.h"
+#include "platform/Localization.h"
 #include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/Trace.h"
@@ -614,6 +615,113 @@ void MovieClip::Advance(float deltaTime) {
             Raise(OnStartedPlaying, "started");
         }
         if (!self) return;
+    }
+}
+
+DrawLayer MovieClip::DrawsIn(bool onCanvas) const {
+    if (onCanvas) return {DrawLayer::Space::Canvas, 0, 1};
+    return {DrawLayer::Space::World, mEffectiveDrawOrder, 0};
+}
+
+void MovieClip::Draw(const DrawSpot& spot, DrawList& out) const {
+    if (!mDefinition) return;
+    DrawBox box = spot.box;
+    if (!spot.onCanvas) {
+        Vec2 size = mDefinition->size;
+        float ppu = spot.unitPixels;
+        box = {-size.x * ppu / 2, -size.y * ppu / 2, size.x * ppu / 2, size.y * ppu / 2};
+    }
+    DrawBox drawn = box;
+    out.BeginChoice();
+    if (!DrawArt(spot, box, drawn, out)) {
+        Color tint = mDefinition->tint;
+        out.Frame(spot.placement, drawn, {tint.r * mColor.r, tint.g * mColor.g, tint.b * mColor.b, tint.a * mColor.a});
+    }
+    out.EndChoice();
+    if (spot.developerView) DrawTag(spot.placement, drawn, out);
+}
+
+bool MovieClip::DrawArt(const DrawSpot& spot, const DrawBox& box, DrawBox& drawn, DrawList& out) const {
+    const ClipDefinition& def = *mDefinition;
+    const DrawPlacement& placement = spot.placement;
+    if (!def.sheetFrames.empty() && mFrame >= 0 && size_t(mFrame) < def.sheetFrames.size()) {
+        const SheetFrame& f = def.sheetFrames[size_t(mFrame)];
+        DrawItem& sheet = out.Picture(placement, box, mColor, def.sheetImage);
+        sheet.framed = true;
+        sheet.frame = {mFrame, f.x, f.y, f.width, f.height, true, f.left, f.top, f.right, f.bottom};
+        sheet.clipName = &def.name;
+    }
+    if (!def.atlas.empty() && def.frameWidth > 0 && def.frameHeight > 0) {
+        int frame = std::max(0, mFrame);
+        DrawItem& atlas = out.Picture(placement, box, mColor, def.atlas);
+        atlas.framed = true;
+        atlas.frame = {frame, (frame % def.columns) * def.frameWidth, (frame / def.columns) * def.frameHeight,
+                       def.frameWidth, def.frameHeight};
+        atlas.clipName = &def.name;
+    }
+    // Storyboard form: the sequence's picture (or its cycle's now), or the box, at its place on the path.
+    const ClipSequence* seq = mSequence;
+    bool facesLeft = seq && seq->facing == Facing::Left;
+    const std::string* pose = seq ? &seq->pose : nullptr;
+    ClipPose posed;
+    if (def.size.x > 0 && def.size.y > 0 && CurrentPose(posed)) {
+        // A close-up whose figure has gone shows only its place, drawn by the panel.
+        if (FigureGone()) return true;
+        float ux = (box.x1 - box.x0) / def.size.x, uy = (box.y1 - box.y0) / def.size.y;
+        float x = box.x0 + posed.feet.x * ux, y = box.y0 + (posed.feet.y + posed.bob) * uy;
+        drawn = {x - posed.figure.x * ux / 2, y, x + posed.figure.x * ux / 2, y + posed.figure.y * uy};
+        facesLeft = posed.facesLeft;
+        pose = posed.picture;
+    }
+    if (!pose || pose->empty()) return false;
+    DrawItem& picture = out.Picture(placement, drawn, mColor, *pose);
+    picture.mirrored = facesLeft;
+    // A cycle's next picture is made at this size before it is due, and until
+    // one is, the sequence's own picture stands in for it.
+    if (posed.next && *posed.next != *pose) picture.ready = *posed.next;
+    if (seq && *pose != seq->pose) {
+        picture.waitHandsOn = true;
+        out.Picture(placement, drawn, mColor, seq->pose).mirrored = facesLeft;
+    }
+    return false;
+}
+
+void MovieClip::DrawTag(const DrawPlacement& placement, const DrawBox& box, DrawList& out) const {
+    DrawPlacement p = placement;
+    DrawBox b = box;
+    Unscale(p, b);
+    float w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w < 24 || h < 18) return;
+    float pad = std::clamp(std::min(w, h) * 0.06f, 2.0f, 8.0f);
+    // Even sizes only, so that clips of about the same size share their texts.
+    int pixels = std::clamp(int(h * 0.12f), 10, 18) & ~1;
+    float line = float(pixels) * 1.3f;
+    const ClipDefinition& def = *mDefinition;
+    std::string lines[3] = {def.label.empty() ? def.name : def.label,
+                            SequenceName().empty() ? std::string("no sequence")
+                                                   : SequenceName() + "  " + std::to_string(mFrame)};
+    size_t count = 2;
+    // Looked up in the table, not through the game's term lookup: drawing is not playing.
+    if (mSequence && !mSequence->caption.empty()) {
+        auto& table = Localization::Table();
+        auto it = table.find(mSequence->caption);
+        lines[count++] = it != table.end() ? it->second : mSequence->caption;
+    }
+    float bar = std::clamp(h * 0.04f, 3.0f, 8.0f);
+    float height = std::min(h, pad * 3 + bar + line * float(count));
+    DrawBox tag{b.x0, b.y0, b.x1, b.y0 + height};
+    out.Fill(p, tag, DEVELOPER_PANEL);
+    DrawBox track{tag.x0 + pad, tag.y0 + pad, tag.x1 - pad, tag.y0 + pad + bar};
+    DrawBox done = track, rest = track;
+    done.x1 = rest.x0 = track.x0 + (track.x1 - track.x0) * std::clamp(SequenceProgress(), 0.0f, 1.0f);
+    out.Fill(p, done, mPlaying ? DEVELOPER_INK : Color{1, 1, 1, 0.45f});
+    out.Fill(p, rest, Color{1, 1, 1, 0.2f});
+    float top = tag.y1 - pad;
+    for (size_t i = 0; i < count; ++i) {
+        if (top - line < track.y1) break;
+        out.Text(p, {tag.x0 + pad, top - line, tag.x1 - pad, top}, DeveloperText(lines[i]), pixels, TextAlign::Center,
+                 DEVELOPER_INK);
+        top -= line;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/Colored.h"
 #include "platform/Component.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/Signal.h"
 
@@ -148,7 +149,7 @@ private:
     std::map<std::string, std::unique_ptr<ClipDefinition>> mClips;
 };
 
-class MovieClip : public Component, public Colored {
+class MovieClip : public Component, public Colored, public Drawable {
     ENG_COMPONENT(MovieClip)
 public:
     void SetDefinition(const ClipDefinition* definition);
@@ -196,6 +197,13 @@ public:
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
 
+    // In the world at its drawn order, or on its canvas: its sheet or atlas
+    // frame, else its pose at its place on the path, else its placeholder
+    // box; a close-up whose figure has gone draws nothing (its panel shows
+    // the place). The developer view adds its tag.
+    DrawLayer DrawsIn(bool onCanvas) const override;
+    void Draw(const DrawSpot& spot, DrawList& out) const override;
+
     Signal<MovieClip&> OnStoppedPlaying;
     Signal<MovieClip&> OnStartedPlaying;
 
@@ -216,6 +224,10 @@ public:
 
 private:
     void Raise(Signal<MovieClip&>& signal, const char* event);
+    // The art's alternatives; false when only the placeholder is left, at `drawn`.
+    bool DrawArt(const DrawSpot& spot, const DrawBox& box, DrawBox& drawn, DrawList& out) const;
+    // Developer view: label, sequence and frame, caption and progress.
+    void DrawTag(const DrawPlacement& placement, const DrawBox& box, DrawList& out) const;
 
     const ClipDefinition* mDefinition = nullptr;
     const ClipSequence* mSequence = nullptr;

@@ -8,6 +8,9 @@ namespace eng {
 // signs, or the comic lettering of speech and narration.
 enum class TextFace { Body, Lettering };
 
+// Where the lines of a text stand across its box.
+enum class TextAlign { Left, Center, Right };
+
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;

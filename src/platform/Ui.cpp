@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/Localization.h"
+#include "platform/PointerRouter.h"
 #include "platform/PropertyReader.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
@@ -15,6 +17,18 @@ namespace {
 Vec2 CurrentScreen() { return World::Exists() ? World::Current().ScreenSize() : WorldSettings::DEFAULT_CANVAS; }
 Vec2 CurrentReferenceCanvas() {
     return World::Exists() ? World::Current().ReferenceCanvas() : WorldSettings::DEFAULT_CANVAS;
+}
+
+// A hot spot's mark breathes between 0.65 and 1 alpha every 1.6 s.
+constexpr double MARK_PULSE_SECONDS = 1.6;
+constexpr double MARK_ALPHA_MID = 0.825;
+constexpr double MARK_ALPHA_SWING = 0.175;
+
+const std::string NO_CAPTION;
+
+// A box of `size` units about the object's place.
+DrawBox Centred(Vec2 size, float unitPixels) {
+    return {-size.x * unitPixels / 2, -size.y * unitPixels / 2, size.x * unitPixels / 2, size.y * unitPixels / 2};
 }
 } // namespace
 
@@ -108,6 +122,36 @@ void UiImage::ReadProperties(PropertyReader& p) {
     p.Vector2("markAt", mMarkAt);
 }
 
+DrawLayer UiImage::DrawsIn(bool onCanvas) const {
+    return onCanvas ? DrawLayer{DrawLayer::Space::Canvas, 0, 0} : DrawLayer{};
+}
+
+void UiImage::Draw(const DrawSpot& spot, DrawList& out) const {
+    const DrawPlacement& p = spot.placement;
+    const DrawBox& box = spot.box;
+    float k = spot.unitPixels;
+    if (!mMark.empty() && TakesTaps(spot.world, *this)) {
+        float x = box.x0 + (box.x1 - box.x0) * mMarkAt.x, y = box.y0 + (box.y1 - box.y0) * mMarkAt.y;
+        float w = mMarkSize.x * k / 2, h = mMarkSize.y * k / 2;
+        // A slow breath of brightness, on the game's clock, so that a paused game holds it still.
+        double phase = std::sin(2 * std::numbers::pi * spot.world.Time() / MARK_PULSE_SECONDS);
+        out.Picture(p, {x - w, y - h, x + w, y + h}, {1, 1, 1, float(MARK_ALPHA_MID + MARK_ALPHA_SWING * phase)},
+                    mMark);
+    }
+    out.BeginChoice();
+    if (!mSprite.empty()) {
+        if (Sliced()) {
+            DrawItem& sliced = out.Picture(p, box, mColor, mSprite);
+            sliced.sliced = true;
+            sliced.sliceBorder = mSliceBorder;
+            sliced.unitPixels = k;
+        }
+        out.Picture(p, box, mColor, mSprite);
+    }
+    out.Fill(p, box, mColor);
+    out.EndChoice();
+}
+
 namespace {
 // Box and picture lines of one axis: start, both borders and end. The
 // picture's lines are fractions of its size.
@@ -190,6 +234,49 @@ float TextLabel::DrawnFontSize(float boxWidth, float boxHeight) const {
     if (width > boxWidth && width > 0) size = mFontSize * boxWidth / width;
     if (boxHeight > 0) size = std::min(size, boxHeight);
     return std::max(mMinFontSize, size);
+}
+
+DrawLayer TextLabel::DrawsIn(bool onCanvas) const {
+    if (mWorldSpace) return {DrawLayer::Space::World, mDrawOrder, 0};
+    return onCanvas ? DrawLayer{DrawLayer::Space::Canvas, 0, 2} : DrawLayer{};
+}
+
+void TextLabel::Draw(const DrawSpot& spot, DrawList& out) const {
+    if (mText.empty() || mColor.a <= 0) return;
+    DrawBox b = spot.onCanvas ? spot.box : Centred(mWorldSize, spot.unitPixels);
+    // World text is sized in hundredths of a world unit.
+    float unitPixels = spot.onCanvas ? spot.unitPixels : spot.unitPixels / 100.0f;
+    Vec2 boxUnits = spot.onCanvas ? Vec2{(b.x1 - b.x0) / unitPixels, (b.y1 - b.y0) / unitPixels} : mWorldSize * 100.0f;
+    float size = DrawnFontSize(boxUnits.x, boxUnits.y) * unitPixels;
+    DrawPlacement p = spot.placement;
+    // Evenly scaled text (a bubble popping up) is rendered at the size it is
+    // seen at, so it stays sharp; the atlas is sampled pixel for pixel.
+    float sx = std::abs(p.scale.x), sy = std::abs(p.scale.y);
+    if (sx > 0 && std::abs(sx - sy) <= 0.01f * sx && sx != 1) {
+        size *= sx;
+        b = {b.x0 * sx, b.y0 * sy, b.x1 * sx, b.y1 * sy};
+        p.scale = {p.scale.x < 0 ? -1.0f : 1.0f, p.scale.y < 0 ? -1.0f : 1.0f};
+    }
+    int pixels = int(std::lround(size));
+    if (pixels < 1) return;
+    DrawItem& text = out.Text(p, b, mText, pixels, mAlign, mColor, mFace);
+    // Auto-sized text is one line by design; other text wraps at its box,
+    // with a little room for rounding between measured and drawn widths. A
+    // line can draw a little wider than its width measured at the reference
+    // size: text that stays one line is drawn as that line, fitted to its
+    // box rather than spilled past it (over a speech bubble's margins).
+    text.wrap = mAutoSize ? 0 : std::max(0, int(std::ceil((b.x1 - b.x0) * 1.04f + 2)));
+    text.oneLineIfItFits = text.wrap > 0 && mText.find('\n') == std::string::npos;
+}
+
+DrawLayer SpriteImage::DrawsIn(bool) const { return {DrawLayer::Space::World, mDrawOrder, 0}; }
+
+void SpriteImage::Draw(const DrawSpot& spot, DrawList& out) const {
+    DrawBox box = Centred(mSize, spot.unitPixels);
+    out.BeginChoice();
+    if (!mSprite.empty()) out.Picture(spot.placement, box, mColor, mSprite);
+    out.Frame(spot.placement, box, mColor, !spot.developerView ? NO_CAPTION : mLabel.empty() ? mSprite : mLabel);
+    out.EndChoice();
 }
 
 void SpriteImage::ReadProperties(PropertyReader& p) {

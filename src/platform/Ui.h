@@ -8,6 +8,7 @@
 
 #include "platform/Colored.h"
 #include "platform/Component.h"
+#include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/Text.h"
 
@@ -67,7 +68,7 @@ struct SlicePatch {
 // returned.
 int NineSlice(Vec2 boxMin, Vec2 boxMax, Vec2 pictureSize, Vec2 border, SlicePatch (&patches)[9]);
 
-class UiImage : public Component, public Colored {
+class UiImage : public Component, public Colored, public Drawable {
     ENG_COMPONENT(UiImage)
 public:
     Color mColor{1, 1, 1, 1};
@@ -90,11 +91,14 @@ public:
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
+
+    // On a canvas only: its mark while it takes taps, then its picture
+    // (sliced if asked), or its colour where it has none.
+    DrawLayer DrawsIn(bool onCanvas) const override;
+    void Draw(const DrawSpot& spot, DrawList& out) const override;
 };
 
-enum class TextAlign { Left, Center, Right };
-
-class TextLabel : public Component, public Colored {
+class TextLabel : public Component, public Colored, public Drawable {
     ENG_COMPONENT(TextLabel)
 public:
     std::string mText;
@@ -129,10 +133,14 @@ public:
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
+
+    // In its world box at its drawing order when in world space, else on its canvas.
+    DrawLayer DrawsIn(bool onCanvas) const override;
+    void Draw(const DrawSpot& spot, DrawList& out) const override;
 };
 
 // A picture in the world (or a labelled placeholder without one).
-class SpriteImage : public Component, public Colored {
+class SpriteImage : public Component, public Colored, public Drawable {
     ENG_COMPONENT(SpriteImage)
 public:
     std::string mSprite;       // relative to assets/images
@@ -145,6 +153,11 @@ public:
     Color GetColor() const override { return mColor; }
     void SetColor(Color color) override { mColor = color; }
     uint64_t ColorTargetId() const override { return InstanceId(); }
+
+    // Always in the world, even under a canvas; the placeholder is captioned
+    // with its label (else its picture's name) in the developer view.
+    DrawLayer DrawsIn(bool onCanvas) const override;
+    void Draw(const DrawSpot& spot, DrawList& out) const override;
 };
 
 struct PointerEvent {

@@ -176,6 +176,7 @@ TextTextureCache::~TextTextureCache() {
 }
 
 void TextTextureCache::Wipe() {
+    ++mGoings;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         if (it->second.own) {
             ++it;
@@ -255,7 +256,10 @@ void TextTextureCache::EndFrame() {
     uint64_t keep = crowded ? 2 : TEXT_FRAMES_KEPT;
     for (auto it = mEntries.begin(); it != mEntries.end();) {
         if (it->second.lastUsed + keep < mFrame && (it->second.own || crowded)) {
-            if (it->second.own) SDL_DestroyTexture(it->second.texture);
+            if (it->second.own) {
+                SDL_DestroyTexture(it->second.texture);
+                ++mGoings;
+            }
             it = mEntries.erase(it);
         } else {
             ++it;

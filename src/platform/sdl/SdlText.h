@@ -102,6 +102,9 @@ public:
     // Drops what was not drawn for a while.
     void EndFrame();
     size_t Size() const { return mEntries.size(); }
+    // Counts the wipes of the atlas and the texts' own textures let go: where
+    // a text was drawn from may hold another since.
+    uint64_t Goings() const { return mGoings; }
 
 private:
     using Key = std::tuple<std::string, int, int, int, int>;
@@ -118,6 +121,7 @@ private:
     // Shelf packing: texts fill rows left to right, rows top to bottom.
     int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
     std::function<void()> mBeforeWipe;
+    uint64_t mGoings = 0;
 };
 
 } // namespace eng::sdl
