@@ -107,7 +107,7 @@ struct Frame {
     Rgb AtWorld(float x, float y) const { return At(int(WIDTH / 2 + x * 50), int(HEIGHT / 2 - y * 50)); }
 };
 
-class PainterLayerTest : public ::testing::Test {
+class PainterLayerWindowTest : public ::testing::Test {
 public:
     eng::World& GameWorld() { return *mWorld; }
     eng::SceneObject& Object(const std::string& name) { return *mWorld->FindAny(name); }
@@ -195,7 +195,7 @@ protected:
 
 struct LayerChange {
     const char* name;
-    std::function<void(PainterLayerTest&)> change;
+    std::function<void(PainterLayerWindowTest&)> change;
     // A world point whose colour the change shows, when it has one to check.
     float x = 0, y = 0;
     std::function<bool(Rgb)> shows;
@@ -203,9 +203,9 @@ struct LayerChange {
 
 void PrintTo(const LayerChange& row, std::ostream* out) { *out << row.name; }
 
-class PainterLayerChangeTest : public PainterLayerTest, public ::testing::WithParamInterface<LayerChange> {};
+class PainterLayerWindowChangeTest : public PainterLayerWindowTest, public ::testing::WithParamInterface<LayerChange> {};
 
-TEST_P(PainterLayerChangeTest, AChangeInTheStillSceneShowsInTheNextFrameAsAFreshPainterDrawsIt) {
+TEST_P(PainterLayerWindowChangeTest, AChangeInTheStillSceneShowsInTheNextFrameAsAFreshPainterDrawsIt) {
     const LayerChange& row = GetParam();
     Frame first = Drawn();
     EXPECT_GT(mPainter->ScreensDrawn(), 1.5) << "a first frame draws each of its quads";
@@ -236,36 +236,36 @@ bool IsGreen(Rgb c) { return c.g > 150 && c.r < 100; }
 bool IsBackgroundHazed(Rgb c) { return c.r > 140 && c.b > 140 && c.g < 80; }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, PainterLayerChangeTest,
+    Changes, PainterLayerWindowChangeTest,
     ::testing::Values(
         LayerChange{"APropMoves",
-                    [](PainterLayerTest& scene) { scene.Object("Red").SetLocalPosition({-2, 0, 0}); },
+                    [](PainterLayerWindowTest& scene) { scene.Object("Red").SetLocalPosition({-2, 0, 0}); },
                     -5, 0, IsBackdropHazed},
         LayerChange{"APropHides",
-                    [](PainterLayerTest& scene) { scene.Object("Red").SetActive(false); },
+                    [](PainterLayerWindowTest& scene) { scene.Object("Red").SetActive(false); },
                     -5, 0, IsBackdropHazed},
         LayerChange{"APropTakesAnotherPicture",
-                    [](PainterLayerTest& scene) { scene.ComponentOf<eng::SpriteImage>("Red").mSprite = "green.png"; },
+                    [](PainterLayerWindowTest& scene) { scene.ComponentOf<eng::SpriteImage>("Red").mSprite = "green.png"; },
                     -5, 0, IsGreen},
         LayerChange{"APropFades",
-                    [](PainterLayerTest& scene) { scene.ComponentOf<eng::SpriteImage>("Glass").mColor.a = 0.1f; },
+                    [](PainterLayerWindowTest& scene) { scene.ComponentOf<eng::SpriteImage>("Glass").mColor.a = 0.1f; },
                     0, 0, nullptr},
         LayerChange{"ACanvasImageTakesAnotherColour",
-                    [](PainterLayerTest& scene) {
+                    [](PainterLayerWindowTest& scene) {
                         scene.ComponentOf<eng::UiImage>("Panel").mColor = {0.9f, 0.1f, 0.1f, 0.8f};
                     },
                     0, 0, nullptr},
         LayerChange{"TheWordsChange",
-                    [](PainterLayerTest& scene) { scene.ComponentOf<eng::TextLabel>("Words").SetText("Other words"); },
+                    [](PainterLayerWindowTest& scene) { scene.ComponentOf<eng::TextLabel>("Words").SetText("Other words"); },
                     0, 0, nullptr},
         LayerChange{"TheBackgroundChanges",
-                    [](PainterLayerTest& scene) {
+                    [](PainterLayerWindowTest& scene) {
                         scene.GameWorld().MainCamera()->mBackground = {0.6f, 0.1f, 0.6f, 1};
                     },
                     0, 5.3f, IsBackgroundHazed}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PainterLayerTest, SomethingMovingUnderAStillPropIsDrawnUnderItFrameAfterFrame) {
+TEST_F(PainterLayerWindowTest, SomethingMovingUnderAStillPropIsDrawnUnderItFrameAfterFrame) {
     Settle();
     eng::SceneObject& mover = Object("Mover");
     mover.SetActive(true);
