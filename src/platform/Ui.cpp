@@ -122,6 +122,16 @@ void UiImage::ReadProperties(PropertyReader& p) {
     p.Vector2("markAt", mMarkAt);
 }
 
+DrawBox PlaceMark(const DrawBox& box, Vec2 at, Vec2 size) {
+    float boxW = std::abs(box.x1 - box.x0), boxH = std::abs(box.y1 - box.y0);
+    float fit = std::min({1.0f, size.x > 0 ? boxW / size.x : 1.0f, size.y > 0 ? boxH / size.y : 1.0f});
+    float w = size.x * fit / 2, h = size.y * fit / 2;
+    float left = std::min(box.x0, box.x1), bottom = std::min(box.y0, box.y1);
+    float x = std::clamp(box.x0 + (box.x1 - box.x0) * at.x, left + w, left + boxW - w);
+    float y = std::clamp(box.y0 + (box.y1 - box.y0) * at.y, bottom + h, bottom + boxH - h);
+    return {x - w, y - h, x + w, y + h};
+}
+
 DrawLayer UiImage::DrawsIn(bool onCanvas) const {
     return onCanvas ? DrawLayer{DrawLayer::Space::Canvas, 0, 0} : DrawLayer{};
 }
@@ -131,12 +141,10 @@ void UiImage::Draw(const DrawSpot& spot, DrawList& out) const {
     const DrawBox& box = spot.box;
     float k = spot.unitPixels;
     if (!mMark.empty() && TakesTaps(spot.world, *this)) {
-        float x = box.x0 + (box.x1 - box.x0) * mMarkAt.x, y = box.y0 + (box.y1 - box.y0) * mMarkAt.y;
-        float w = mMarkSize.x * k / 2, h = mMarkSize.y * k / 2;
         // A slow breath of brightness, on the game's clock, so that a paused game holds it still.
         double phase = std::sin(2 * std::numbers::pi * spot.world.Time() / MARK_PULSE_SECONDS);
-        out.Picture(p, {x - w, y - h, x + w, y + h}, {1, 1, 1, float(MARK_ALPHA_MID + MARK_ALPHA_SWING * phase)},
-                    mMark);
+        out.Picture(p, PlaceMark(box, mMarkAt, {mMarkSize.x * k, mMarkSize.y * k}),
+                    {1, 1, 1, float(MARK_ALPHA_MID + MARK_ALPHA_SWING * phase)}, mMark);
     }
     out.BeginChoice();
     if (!mSprite.empty()) {

@@ -68,6 +68,12 @@ struct SlicePatch {
 // returned.
 int NineSlice(Vec2 boxMin, Vec2 boxMax, Vec2 pictureSize, Vec2 border, SlicePatch (&patches)[9]);
 
+// Where a hot spot's mark goes in the hot spot's box: `size` large, centred
+// at `at` (0..1 across the box), yet always inside the box, so that a tap
+// anywhere on the mark lands on the hot spot: shrunk, keeping its shape,
+// where the box is smaller, and moved in from any edge it would cross.
+DrawBox PlaceMark(const DrawBox& box, Vec2 at, Vec2 size);
+
 class UiImage : public Component, public Colored, public Drawable {
     ENG_COMPONENT(UiImage)
 public:
@@ -80,7 +86,8 @@ public:
     // A hot spot's mark: a picture that shows, pulsing gently, while the image
     // takes taps, so that a player sees where a tap does something. Drawn
     // `mMarkSize` canvas units large, centred at `mMarkAt` (0..1 across the
-    // image's rectangle; the bottom centre, where one stands, by default).
+    // image's rectangle; the bottom centre, where one stands, by default),
+    // within the rectangle.
     std::string mMark;
     Vec2 mMarkSize{120, 48};
     Vec2 mMarkAt{0.5f, 0};
