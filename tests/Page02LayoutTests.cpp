@@ -4,6 +4,7 @@
 // and the hose is there while he hangs from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -113,6 +114,70 @@ TEST(Page02PlaceSpots, NoTwoOverlap) {
             bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
             EXPECT_TRUE(apart) << spots[i] << " overlaps " << spots[j];
         }
+}
+
+// ---- The walkway ----
+
+// The lift, the neighbour's door and the storeroom stand on one walkway, so
+// that their marks lie above the neighbour's box low on the screen; its steps
+// go down towards the gate. The walkway's top face, the top of its steps and
+// the floor, in the corridor clip's units (its lower left corner).
+struct Walkway {
+    float left, stepsEnd, right;  // the steps' foot, where its top face begins, its end
+    float topLow, topHigh;        // the top face where one stands
+    float floorHigh;              // the floor's back edge, along the wall
+};
+
+Walkway WalkwayOf(const Page2Layout& layout) {
+    const nlohmann::json& clip = layout.Named("Panel4GAF");
+    float clipLeft = clip["position"][0].get<float>() - layout.corridor["size"][0].get<float>() / 2;
+    float clipBottom = clip["position"][1].get<float>() - layout.corridor["size"][1].get<float>() / 2;
+    const nlohmann::json& walkway = layout.Named("Walkway");
+    auto size = walkway["components"][0]["size"];
+    float x = walkway["position"][0].get<float>() - clipLeft, y = walkway["position"][1].get<float>() - clipBottom;
+    float w = size[0].get<float>(), h = size[1].get<float>();
+    // The picture's top step begins 58 of its 615 units in and is 26 of its 91 deep.
+    float top = y + h / 2;
+    const nlohmann::json& floor = layout.Named("Panel4Floor");
+    float floorBack = floor["position"][1].get<float>() + floor["components"][0]["size"][1].get<float>() / 2 - clipBottom;
+    return {x - w / 2, x - w / 2 + w * 58 / 615, x + w / 2, top - h * 26 / 91, top, floorBack};
+}
+
+// Each leg of a walk in the corridor runs on the walkway's top face, on the
+// floor clear of the walkway, or up or down its steps: never through its
+// front nor in the air beside it.
+TEST(Page02Walkway, EveryWalkStaysOnTheWalkwayOrTheFloorOrTakesItsSteps) {
+    Page2Layout layout;
+    Walkway way = WalkwayOf(layout);
+    const nlohmann::json& places = layout.corridor["places"];
+    auto onTop = [&](const std::string& p) {
+        float x = places[p][0].get<float>(), y = places[p][1].get<float>();
+        return x >= way.stepsEnd && x <= way.right && y >= way.topLow && y <= way.topHigh;
+    };
+    auto onFloor = [&](const std::string& p) {
+        return places[p][0].get<float>() <= way.left && places[p][1].get<float>() <= way.floorHigh;
+    };
+    for (const char* door : {"A", "B", "D"}) EXPECT_TRUE(onTop(door)) << door << " is not on the walkway";
+    for (const char* floor : {"E", "F", "Step"}) EXPECT_TRUE(onFloor(floor)) << floor << " is not on the floor";
+    const std::vector<std::string> walking = {"A", "B", "D", "E", "F", "Below", "Step", "StepTop"};
+    auto walks = [&](const std::string& p) { return std::find(walking.begin(), walking.end(), p) != walking.end(); };
+    int legs = 0;
+    for (const nlohmann::json& sequence : layout.corridor["sequences"]) {
+        if (!sequence.contains("from")) continue;
+        std::vector<std::string> route = {sequence["from"]};
+        for (const nlohmann::json& p : sequence.value("path", nlohmann::json::array())) route.push_back(p);
+        route.push_back(sequence["to"]);
+        // Swings on the hose and the steps out of the lift are not walks.
+        if (!std::all_of(route.begin(), route.end(), walks)) continue;
+        for (size_t i = 0; i + 1 < route.size(); ++i, ++legs) {
+            const std::string &a = route[i], &b = route[i + 1];
+            bool level = (onTop(a) && onTop(b)) || (onFloor(a) && onFloor(b));
+            bool steps = (a == "Step" && b == "StepTop") || (a == "StepTop" && b == "Step");
+            EXPECT_TRUE(level || steps) << sequence["name"] << ": " << a << " to " << b
+                                        << " leaves the walkway and the floor";
+        }
+    }
+    EXPECT_GT(legs, 0);
 }
 
 // ---- Who speaks ----

@@ -1,6 +1,6 @@
 // Page 2's props as a newcomer sees them, headless: the fuse box is open or
 // shut alike in the corridor and in its close-up, the broom is in one place
-// at a time (the storeroom, his hands, the wall by the neighbour's doorstep), and
+// at a time (the storeroom, his hands, the wall by the storeroom door), and
 // the storeroom's mark sits on the thing a tap there takes.
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST_P(Page02CabinetAndBroom, ShowTheSameInEveryPanel) {
     ASSERT_TRUE(corridor->CurrentPose(pose)) << corridor->SequenceName();
     ASSERT_NE(pose.picture, nullptr);
     EXPECT_EQ(Contains(*pose.picture, "broom"), m.broomInHand) << *pose.picture;
-    EXPECT_EQ(game.Active("BroomLeaning"), m.broomAtTheDoor) << "the broom by the neighbour's doorstep";
+    EXPECT_EQ(game.Active("BroomLeaning"), m.broomAtTheDoor) << "the broom by the storeroom door";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, Page02CabinetAndBroom, testing::Range(0, int(std::size(MOMENTS))), NameOfMoment);

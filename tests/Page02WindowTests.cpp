@@ -34,9 +34,9 @@ bool RedInShade(Rgb c) { return Near(c, Shaded({0xd4, 0x48, 0x3b}), 30); }
 
 // Where things are on the reference screen (the scene's world units times
 // 100, from the middle of the screen).
-// The floor before the storeroom door D and before the lift at A, where
-// their marks lie.
-const Box FLOOR_AT_D{860, 30, 1000, 130}, FLOOR_AT_A{430, 30, 570, 130};
+// The walkway before the storeroom door D and before the lift at A, where
+// their marks lie, above the neighbour's box.
+const Box FLOOR_AT_D{860, 136, 980, 184}, FLOOR_AT_A{440, 136, 560, 184};
 // The corridor (panel 4) and the wheel room below the overlay's corner (panel 3).
 const Box CORRIDOR{20, 20, 1380, 570}, WHEEL_ROOM{1300, 610, 1900, 920};
 // Under the cabinet in panel 1, where the screwdriver falls and once hung.
@@ -46,11 +46,11 @@ const Box UNDER_CABINET{320, 615, 420, 790};
 const Box STORE_SHELF{1570, 275, 1640, 345}, BESIDE_STORE{1805, 295, 1895, 385};
 // The fitting's end in the wheel room, where the wheel stays once put there.
 const Box FITTING{1735, 730, 1785, 780};
-// Adrian's shoes on the neighbour's doorstep, above her line's box.
+// Adrian's shoes on the walkway before the neighbour's door, above her line's box.
 const Box FEET_AT_B{715, 155, 780, 190};
-// Inside the fuse box on the corridor's wall, and the wall past the
-// neighbour's doorstep where the broom is left.
-const Box CORRIDOR_FUSES{735, 380, 760, 430}, BY_THE_DOOR{825, 130, 850, 155};
+// Inside the fuse box on the corridor's wall, and the wall between the
+// neighbour's door and the storeroom's, where the broom is left.
+const Box CORRIDOR_FUSES{735, 380, 760, 430}, BY_THE_DOOR{825, 171, 850, 196};
 
 bool Shoes(Rgb c) { return Near(c, {0x4a, 0x33, 0x28}, 12); }
 // The dark inside of an open fuse box.
@@ -101,10 +101,10 @@ TEST(Page02Window, MarksAdrianAndThingsShowWhereTheyAreNow) {
         {"broom-taken.png", STORE_SHELF, Red, true, "the wheel on the shelf while he takes the broom"},
         {"at-d.png", STORE_SHELF, MarkOnDark, false, "the mark on the wheel while a tap takes the broom"},
         {"at-a.png", CORRIDOR_FUSES, Inside, false, "the corridor's fuse box open before anyone opened it"},
-        {"at-a.png", BY_THE_DOOR, BroomHead, false, "the broom by the neighbour's doorstep while it is in the storeroom"},
-        {"at-b.png", FEET_AT_B, Shoes, true, "Adrian's feet on the neighbour's doorstep, above her line"},
+        {"at-a.png", BY_THE_DOOR, BroomHead, false, "the broom by the storeroom door while it is in the storeroom"},
+        {"at-b.png", FEET_AT_B, Shoes, true, "Adrian's feet on the walkway at the neighbour's door, above her line"},
         {"dropped.png", CORRIDOR_FUSES, Inside, true, "the corridor's fuse box open as its close-up shows it"},
-        {"dropped.png", BY_THE_DOOR, BroomHead, true, "the broom left by the neighbour's doorstep"},
+        {"dropped.png", BY_THE_DOOR, BroomHead, true, "the broom left by the storeroom door"},
         {"wheel-at-d.png", STORE_SHELF, MarkOnDark, true, "the mark on the wheel the storeroom's tap takes"},
         {"falling.png", UNDER_CABINET, Red, true, "the screwdriver falling out of the cabinet"},
         {"dropped.png", UNDER_CABINET, Red, false, "the screwdriver under the cabinet once it is in his hand"},
