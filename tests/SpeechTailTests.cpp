@@ -37,14 +37,15 @@ struct TailRow {
     float length;  // base to tip
 };
 
-// The base lies 30 under the paper, and the tip reaches 36 to 240 past the
+// The base lies 30 under the paper, and the tip reaches 36 to 1000 past the
 // edge, stopping 24 short of the head; the tail leans at most 60 degrees.
 const TailRow TAIL_ROWS[] = {
     {"BelowTheMiddle", {400, 50}, {400, 230}, 0, 156},
     {"CloseBelow", {400, 150}, {400, 230}, 0, 66},
     {"BelowWithinReach", {400, 100}, {400, 230}, 0, 106},
     {"Above", {300, 400}, {300, 280}, 180, 96},
-    {"FarBelowLeftLeansAtMost60Degrees", {-200, 0}, {185.98f, 215}, -60, 270},
+    {"FarBelowLeftLeansAtMost60Degrees", {-200, 0}, {185.98f, 215}, -60, 417.83f},
+    {"AcrossTheScreenStopsAtItsLongest", {2000, 255}, {670, 255}, 90, 1030},
     {"LeftAtMiddleHeight", {0, 255}, {130, 255}, -90, 106},
     {"RightAndALittleUp", {900, 330}, {671.91f, 244.47f}, 110.56f, 219.6f},
 };

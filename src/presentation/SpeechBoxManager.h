@@ -85,7 +85,7 @@ private:
     static constexpr float TAIL__DEPTH = 30.0f;        // base's depth under the paper
     static constexpr float TAIL__CORNER = 60.0f;       // base's least distance from a corner
     static constexpr float TAIL__MIN_REACH = 36.0f;    // tip's distance from the edge
-    static constexpr float TAIL__MAX_REACH = 240.0f;  // long enough to reach a speaker below the panel's top
+    static constexpr float TAIL__MAX_REACH = 1000.0f;  // across a panel to a speaker the page keeps far from the box
     static constexpr float TAIL__ROOM = 24.0f;         // left between the tip and the speaker's head
     static constexpr float TAIL__MAX_LEAN = 60.0f;     // degrees from straight out of its edge
     // How high on a clip's figure its head is, from its feet.
