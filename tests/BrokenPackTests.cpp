@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,48 @@ void PatchWav(const fs::path& file, size_t offset, std::initializer_list<unsigne
     ASSERT_NE(fmt, std::string::npos);
     f.clear();
     f.seekp(std::streamoff(fmt + offset));
+    for (unsigned char b : bytes) f.put(char(b));
+}
+
+// A hand-made WAV beside the pack's Ogg of the same name, which the game
+// takes first: 16-bit mono PCM, a tenth of a second of silence.
+fs::path HandMadeWav(const fs::path& file) {
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t data = 2205 * 2;
+    std::string wav = "RIFF";
+    le(wav, 36 + data, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, 22050, 4);
+    le(wav, 22050 * 2, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, data, 4);
+    wav += std::string(data, '\0');
+    std::ofstream(file, std::ios::binary) << wav;
+    return file;
+}
+
+// A pack sound's bytes, counted from its start (the Vorbis identification
+// header: channels at +39, rate at +40) or from its last page (whose granule
+// position, the length in samples, is at +6).
+enum class From { Start, LastPage };
+void PatchOgg(const fs::path& file, From from, size_t offset, std::initializer_list<unsigned char> bytes) {
+    std::string data;
+    {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t base = from == From::Start ? 0 : data.rfind("OggS");
+    ASSERT_NE(base, std::string::npos);
+    ASSERT_LE(base + offset + bytes.size(), data.size());
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(base + offset));
     for (unsigned char b : bytes) f.put(char(b));
 }
 
@@ -289,31 +332,37 @@ const Case CASES[] = {
      [](const fs::path& p) { FileBecomesLinkLoop(p / "scenes/MainScreenScene.json"); },
      "MainScreenScene.json cannot be opened: Too many levels of symbolic links"},
     {"SoundIsAFolder", Mode::PlayOn, "Page1Scene",
-     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.wav"); },
-     "ButtonClick.wav is a folder", PAGE1_STARTS},
+     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.ogg"); },
+     "ButtonClick.ogg is a folder", PAGE1_STARTS},
     {"GeneralSoundIsALinkThatLoops", Mode::PlayOn, "Page1Scene",
-     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/General/ButtonClick.wav"); },
-     "ButtonClick.wav cannot be opened: Too many levels of symbolic links", PAGE1_STARTS},
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/General/ButtonClick.ogg"); },
+     "ButtonClick.ogg cannot be opened: Too many levels of symbolic links", PAGE1_STARTS},
     {"PageMusicIsALinkThatLoops", Mode::PlayOn, "Page1Scene",
-     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/Page01/background_music.wav"); },
-     "background_music.wav cannot be opened", PAGE1_STARTS},
+     [](const fs::path& p) { FileBecomesLinkLoop(p / "sounds/Page01/background_music.ogg"); },
+     "background_music.ogg cannot be opened", PAGE1_STARTS},
     {"SoundIsAFifo", Mode::PlayOn, "Page1Scene",
-     [](const fs::path& p) { FileBecomesFifo(p / "sounds/Page01/D_Fall.wav"); }, "D_Fall.wav is not a regular file",
+     [](const fs::path& p) { FileBecomesFifo(p / "sounds/Page01/D_Fall.ogg"); }, "D_Fall.ogg is not a regular file",
      PAGE1_STARTS},
     {"SoundLongerThanTenMinutes", Mode::PlayOn, "Page1Scene",
+     // A length of 2^38 samples: days.
+     [](const fs::path& p) { PatchOgg(p / "sounds/General/ButtonClick.ogg", From::LastPage, 6 + 4, {0x40}); },
+     "ButtonClick.ogg: lasts longer than 10 minutes", PAGE1_STARTS},
+    {"HandMadeWavLongerThanTenMinutes", Mode::PlayOn, "Page1Scene",
      // A byte rate of one byte a second: its samples would last for hours.
-     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 16, {0x01, 0x00, 0x00, 0x00}); },
+     [](const fs::path& p) {
+         PatchWav(HandMadeWav(p / "sounds/General/ButtonClick.wav"), 16, {0x01, 0x00, 0x00, 0x00});
+     },
      "ButtonClick.wav: lasts longer than 10 minutes", PAGE1_STARTS},
     {"SoundOfAHundredMegabytes", Mode::PlayOn, "Page1Scene",
-     [](const fs::path& p) { fs::resize_file(p / "sounds/General/ButtonClick.wav", 100u * 1024 * 1024); },
-     "ButtonClick.wav is larger than 67108864 bytes", PAGE1_STARTS},
+     [](const fs::path& p) { fs::resize_file(p / "sounds/General/ButtonClick.ogg", 100u * 1024 * 1024); },
+     "ButtonClick.ogg is larger than 67108864 bytes", PAGE1_STARTS},
 
     {"CheckFindsASceneThatIsAFolder", Mode::Check, "",
      [](const fs::path& p) { FileBecomesFolder(p / "scenes/Page2Scene.json"); }, "Page2Scene.json is a folder"},
     {"CheckFindsALocalisationTableThatIsAFolder", Mode::Check, "",
      [](const fs::path& p) { FileBecomesFolder(p / "localization/English.json"); }, "English.json is a folder"},
     {"CheckFindsMissingBackgroundMusic", Mode::Check, "",
-     [](const fs::path& p) { fs::remove(p / "sounds/Page02/background_music.wav"); },
+     [](const fs::path& p) { fs::remove(p / "sounds/Page02/background_music.ogg"); },
      "scene Page2Scene: background music \"background_music\" is not in sounds/Page02"},
     {"CheckFindsAMissingPicture", Mode::Check, "",
      [](const fs::path& p) {
@@ -336,16 +385,25 @@ const Case CASES[] = {
      [](const fs::path& p) { EditJson(p / "scenes/Page2Scene.json", [](json& j) { RemoveRoot(j, "Main Camera"); }); },
      "scene Page2Scene: has no camera"},
     {"CheckFindsASoundWithoutChannels", Mode::Check, "",
-     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 10, {0, 0}); },
-     "ButtonClick.wav: WAVE format without channels"},
+     [](const fs::path& p) { PatchOgg(p / "sounds/General/ButtonClick.ogg", From::Start, 39, {0}); },
+     "ButtonClick.ogg: Vorbis stream without channels"},
     {"CheckFindsASoundWithARateOfZero", Mode::Check, "",
-     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 12, {0, 0, 0, 0}); },
+     [](const fs::path& p) { PatchOgg(p / "sounds/General/ButtonClick.ogg", From::Start, 40, {0, 0, 0, 0}); },
+     "ButtonClick.ogg: Vorbis stream with a sample rate of 0"},
+    {"CheckFindsASoundThatIsNotVorbis", Mode::Check, "",
+     [](const fs::path& p) { PatchOgg(p / "sounds/General/ButtonClick.ogg", From::Start, 29, {'x'}); },
+     "ButtonClick.ogg: no Vorbis header"},
+    {"CheckFindsAHandMadeWavWithoutChannels", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(HandMadeWav(p / "sounds/General/ButtonClick.wav"), 10, {0, 0}); },
+     "ButtonClick.wav: WAVE format without channels"},
+    {"CheckFindsAHandMadeWavWithARateOfZero", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(HandMadeWav(p / "sounds/General/ButtonClick.wav"), 12, {0, 0, 0, 0}); },
      "ButtonClick.wav: WAVE format with a sample rate of 0"},
-    {"CheckFindsASoundOfAnUnknownFormat", Mode::Check, "",
-     [](const fs::path& p) { PatchWav(p / "sounds/General/ButtonClick.wav", 8, {0x55, 0}); },
+    {"CheckFindsAHandMadeWavOfAnUnknownFormat", Mode::Check, "",
+     [](const fs::path& p) { PatchWav(HandMadeWav(p / "sounds/General/ButtonClick.wav"), 8, {0x55, 0}); },
      "ButtonClick.wav: unknown WAVE sample format 85"},
     {"CheckFindsASoundThatIsAFolder", Mode::Check, "",
-     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.wav"); },
+     [](const fs::path& p) { FileBecomesFolder(p / "sounds/General/ButtonClick.ogg"); },
      "sound \"ButtonClick\" cannot be read: "},
     {"CheckFindsASceneThatIsALinkThatLoops", Mode::Check, "",
      [](const fs::path& p) { FileBecomesLinkLoop(p / "scenes/Page2Scene.json"); },

@@ -1,5 +1,6 @@
-// Sound clips and channels: a clip sounds for its real duration, loops wrap,
-// pause and resume, one-shots overlap, and sound runs on real time.
+// Sound clips and channels: a clip sounds for its real duration (an Ogg
+// file's read from its headers), loops wrap, pause and resume, one-shots
+// overlap, and sound runs on real time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,50 @@ TEST_F(EngineAudio, UnreadableSoundFilesAreRefusedWithTheirPath) {
     EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
     EXPECT_FALSE(eng::ReadSoundDuration((world.Assets() / "none.wav").string(), seconds, error));
     EXPECT_EQ(world->Sounds().LoadFolder("Page02"), 0);
+}
+
+// The pack's sounds are Ogg Vorbis, read without decoding: rate and channels
+// from the identification header, the length from the last page's granule
+// position. One of the pack's own, as built and damaged in each of those.
+struct OggDamage {
+    const char* what;
+    void (*damage)(std::string& bytes);
+    const char* error; // empty: read as it is
+};
+
+void SetLastGranuleByte(std::string& bytes, size_t byte, char value) { bytes[bytes.rfind("OggS") + 6 + byte] = value; }
+
+const OggDamage OGG__DAMAGES[] = {
+    {"none", [](std::string&) {}, ""},
+    {"no identification header", [](std::string& b) { b[29] = 'x'; }, "no Vorbis header"},
+    {"no channels", [](std::string& b) { b[39] = 0; }, "Vorbis stream without channels"},
+    {"a rate of 0", [](std::string& b) { b.replace(40, 4, 4, '\0'); }, "Vorbis stream with a sample rate of 0"},
+    {"an unknown length", [](std::string& b) { for (size_t i = 0; i < 8; ++i) SetLastGranuleByte(b, i, '\xff'); },
+     "Ogg stream without length"},
+    {"a length of days", [](std::string& b) { SetLastGranuleByte(b, 4, 0x40); }, "lasts longer than 10 minutes"},
+};
+
+TEST_F(EngineAudio, OggSoundsAreReadFromTheirHeadersOrRefusedWithWhatIsWrong) {
+    const std::string built = ReadText(fs::path(ADRIAN_ASSETS) / "sounds" / "General" / "ButtonClick.ogg");
+    ASSERT_GT(built.size(), 58u) << "the pack's sounds are built";
+    for (const auto& row : OGG__DAMAGES) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = built;
+        row.damage(bytes);
+        const fs::path file = world.Assets() / "sounds" / "General" / "Damaged.ogg";
+        WriteText(file, bytes);
+        float seconds = 0;
+        std::string error;
+        const bool read = eng::ReadSoundDuration(file.string(), seconds, error);
+        if (*row.error == '\0') {
+            EXPECT_TRUE(read) << error;
+            EXPECT_GT(seconds, 0.1f);
+            EXPECT_LT(seconds, 0.2f);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, file.string() + ": " + row.error);
+        }
+    }
 }
 
 TEST_F(EngineAudio, ClipPlaysForItsRealDuration) {

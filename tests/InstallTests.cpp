@@ -11,6 +11,7 @@
 
 #include "ShellTestSupport.h"
 #include "TempFolders.h"
+#include "platform/Audio.h"
 
 namespace {
 
@@ -70,13 +71,14 @@ TEST_F(Installed, TheTreeHoldsTheGameThePackWithItsSoundsTheMenuEntryAndTheNotes
     for (auto& [folder, names] : list.items())
         for (auto& name : names) {
             ++listed;
-            std::error_code ec;
-            const auto size = fs::file_size(pack / "sounds" / folder / (name.get<std::string>() + ".wav"), ec);
-            EXPECT_FALSE(ec) << name;
-            EXPECT_GT(size, 44u) << name << ": more than a bare WAV header";
+            float seconds = 0;
+            std::string error;
+            const auto file = pack / "sounds" / folder / (name.get<std::string>() + ".ogg");
+            EXPECT_TRUE(eng::ReadSoundDuration(file.string(), seconds, error)) << error;
+            EXPECT_GT(seconds, 0.1f) << name;
         }
     size_t shipped = 0;
-    for (auto& entry : fs::recursive_directory_iterator(pack / "sounds")) shipped += entry.path().extension() == ".wav";
+    for (auto& entry : fs::recursive_directory_iterator(pack / "sounds")) shipped += entry.path().extension() == ".ogg";
     EXPECT_EQ(shipped, listed);
 
     EXPECT_TRUE(fs::is_regular_file(sPrefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "adrian.svg"));

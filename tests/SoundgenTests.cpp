@@ -1,9 +1,14 @@
 // The placeholder sound pack as the build leaves it in assets/sounds: every
-// sound the list names is a WAV the audio backends read, of a sensible length,
-// audible, silent at its ends (no click when it starts or is cut), unlike the
-// other sounds, and every sound the game loops runs from its end into its
-// start without a click.
+// sound the list names is an Ogg Vorbis file that the game takes and that
+// SDL_mixer decodes to just the length the game reckons for it; of a sensible
+// length, audible, silent at its ends (no click when it starts or is cut),
+// unlike the other sounds; and every sound the game loops runs from its end
+// into its start without a click, at the pack's rate and at the sound
+// device's.
+#ifdef ADRIAN_HAVE_SDL
 #include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +18,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Audio.h"
+#include "platform/sdl/MixerAudioDevice.h"
 
 namespace {
 
@@ -29,7 +38,7 @@ struct ListedSound {
     std::string folder;
     std::string name;
     bool IsMusic() const { return name.rfind("background_music", 0) == 0; }
-    std::filesystem::path Path() const { return SOUNDS__DIR / folder / (name + ".wav"); }
+    std::filesystem::path Path() const { return SOUNDS__DIR / folder / (name + ".ogg"); }
     std::string Label() const { return folder + "/" + name; }
 };
 
@@ -53,59 +62,105 @@ std::vector<ListedSound> ListedMusic() {
     return sounds;
 }
 
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// The stream's first page: the Vorbis identification header, alone on it.
+struct VorbisHeader {
+    unsigned channels = 0;
+    uint32_t rate = 0;
+    std::string error;
+};
+
+VorbisHeader ReadVorbisHeader(const std::filesystem::path& path) {
+    const auto d = ReadBytes(path);
+    VorbisHeader header;
+    const unsigned char identification[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+    if (d.size() < 58 || std::memcmp(d.data(), "OggS", 4) != 0) header.error = "not an Ogg stream";
+    else if (d[26] != 1 || d[27] != 30 || std::memcmp(&d[28], identification, 7) != 0)
+        header.error = "does not open with a Vorbis identification page";
+    else if (Le32(&d[35]) != 0) header.error = "Vorbis version " + std::to_string(Le32(&d[35]));
+    else {
+        header.channels = d[39];
+        header.rate = Le32(&d[40]);
+    }
+    return header;
+}
+
+// What SDL_mixer decodes a file to, one channel of it.
 struct Pcm {
-    uint16_t format = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
     std::vector<float> samples;
     std::string error;
     double Seconds() const { return rate ? double(samples.size()) / rate : 0.0; }
 };
 
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
-// Reads a RIFF/WAVE file chunk by chunk, as a strict reader would.
-Pcm ReadPcm(const std::filesystem::path& path) {
+Pcm FromChunk(const Mix_Chunk* chunk, const std::filesystem::path& path) {
     Pcm pcm;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        pcm.error = "missing";
-        return pcm;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk) pcm.error = std::filesystem::exists(path) ? std::string("undecodable: ") + Mix_GetError() : "missing";
+    else if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1)
+        pcm.error = "the mixer is not open for 16-bit samples";
+    else {
+        pcm.rate = uint32_t(rate);
+        const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t frames = chunk->alen / (2 * size_t(channels));
+        for (size_t i = 0; i < frames; ++i) pcm.samples.push_back(s[i * size_t(channels)] / 32768.0f);
     }
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
-        pcm.error = "not a RIFF/WAVE file";
-        return pcm;
+    return pcm;
+}
+
+// SDL's sound on its dummy driver, a mixer without a sound card, while this
+// lives; SDL's sound and the driver hint as they were after.
+class DummyAudio {
+public:
+    DummyAudio() {
+        if (const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER)) mHint = hint;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        mStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
-    if (size_t(Le32(&d[4])) + 8 != d.size()) {
-        pcm.error = "RIFF size does not match the file";
-        return pcm;
+    ~DummyAudio() {
+        if (mStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, mHint ? mHint->c_str() : nullptr);
     }
-    bool haveFormat = false;
-    for (size_t pos = 12; pos + 8 <= d.size();) {
-        const uint32_t size = Le32(&d[pos + 4]);
-        if (pos + 8 + size > d.size()) {
-            pcm.error = "a chunk runs past the end";
-            return pcm;
-        }
-        const unsigned char* body = &d[pos + 8];
-        if (std::memcmp(&d[pos], "fmt ", 4) == 0 && size >= 16) {
-            pcm.format = Le16(body);
-            pcm.channels = Le16(body + 2);
-            pcm.rate = Le32(body + 4);
-            pcm.bits = Le16(body + 14);
-            haveFormat = true;
-        }
-        if (std::memcmp(&d[pos], "data", 4) == 0) {
-            if (!haveFormat) pcm.error = "data before format";
-            else if (pcm.bits == 16 && size % 2) pcm.error = "odd number of data bytes";
-            else if (pcm.bits == 16)
-                for (uint32_t i = 0; i + 1 < size; i += 2) pcm.samples.push_back(int16_t(Le16(body + i)) / 32768.0f);
-            return pcm;
-        }
-        pos += 8 + size + (size & 1u);
-    }
-    pcm.error = "no data chunk";
+    DummyAudio(const DummyAudio&) = delete;
+    DummyAudio& operator=(const DummyAudio&) = delete;
+
+private:
+    std::optional<std::string> mHint;
+    bool mStarted = false;
+};
+
+// Decoded at the pack's own rate in mono, so SDL_mixer converts nothing and
+// every sample is the encoded one.
+Pcm ReadPcm(const std::filesystem::path& path) {
+    DummyAudio audio;
+    if (Mix_OpenAudioDevice(int(PACK__RATE), AUDIO_S16SYS, 1, 256, nullptr, 0) != 0)
+        return {0, {}, std::string("no mixer: ") + Mix_GetError()};
+    Mix_Init(MIX_INIT_OGG);
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Pcm pcm = FromChunk(chunk, path);
+    if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    return pcm;
+}
+
+// As the game's sound device loads it: resampled to the device's rate.
+Pcm ReadPcmAsTheGameHearsIt(const std::filesystem::path& path) {
+    DummyAudio audio;
+    eng::sdl::MixerAudioDevice device;
+    if (!device.IsOpen()) return {0, {}, "the game's sound device does not open"};
+    eng::SoundClip clip;
+    clip.path = path.string();
+    device.Load(clip);
+    Pcm pcm = FromChunk(static_cast<const Mix_Chunk*>(clip.deviceData.get()), path);
+    clip.deviceData.reset();
     return pcm;
 }
 
@@ -135,13 +190,35 @@ double ToneHz(const Pcm& pcm) {
 
 class SoundFileTest : public testing::TestWithParam<ListedSound> {};
 
-TEST_P(SoundFileTest, IsMono16BitPcmAt22050Hz) {
-    const Pcm pcm = ReadPcm(GetParam().Path());
-    ASSERT_EQ(pcm.error, "") << GetParam().Path();
-    EXPECT_EQ(pcm.format, 1) << "PCM";
-    EXPECT_EQ(pcm.channels, 1);
-    EXPECT_EQ(pcm.bits, 16);
-    EXPECT_EQ(pcm.rate, PACK__RATE);
+TEST_P(SoundFileTest, IsMonoVorbisAt22050HzMarkedAsGenerated) {
+    const VorbisHeader header = ReadVorbisHeader(GetParam().Path());
+    ASSERT_EQ(header.error, "") << GetParam().Path();
+    EXPECT_EQ(header.channels, 1u);
+    EXPECT_EQ(header.rate, PACK__RATE);
+    // The generator looks for its mark this far in before it rewrites a
+    // sound; past it, it would keep an outdated sound as somebody's own.
+    auto head = ReadBytes(GetParam().Path());
+    head.resize(std::min<size_t>(head.size(), 512));
+    const std::string mark = "adrian_soundgen";
+    EXPECT_NE(std::search(head.begin(), head.end(), mark.begin(), mark.end()), head.end());
+}
+
+// The game keeps a channel's play position by the length it reads from the
+// file (the last page's granule position) and loops the device's voice at
+// the end of the decoded samples: the two must agree to the sample, or a
+// looped sound drifts from its channel and gaps or cuts at the join.
+TEST_P(SoundFileTest, TheGameTakesTheOggAndReckonsTheLengthItPlays) {
+    eng::AudioDevice silent;
+    eng::SoundLibrary library(SOUNDS__DIR.string(), silent);
+    const auto clip = library.LoadOne(GetParam().folder, GetParam().name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::filesystem::path(clip->path), GetParam().Path()) << "a WAV of the same name would be played";
+    const Pcm pack = ReadPcm(GetParam().Path());
+    ASSERT_EQ(pack.error, "");
+    EXPECT_NEAR(clip->duration, pack.Seconds(), 0.5 / PACK__RATE);
+    const Pcm heard = ReadPcmAsTheGameHearsIt(GetParam().Path());
+    ASSERT_EQ(heard.error, "");
+    EXPECT_NEAR(clip->duration, heard.Seconds(), 0.5 / heard.rate);
 }
 
 // How long a clip's sequence runs when played once: from its first frame to its last.
@@ -256,19 +333,23 @@ class LoopTest : public testing::TestWithParam<LoopCase> {};
 // The step from the last sample to the first and the change of slope there,
 // against the sound's RMS: a cut note or a waveform that does not run on
 // makes either as large as the signal itself.
+// Both as encoded and as the device resamples it, whose filter meets the
+// edges of the decoded sound.
 TEST_P(LoopTest, JoinsItsStartWithoutAClick) {
-    const Pcm pcm = ReadPcm(GetParam().sound.Path());
-    ASSERT_EQ(pcm.error, "") << GetParam().sound.Path();
-    const auto& s = pcm.samples;
-    const size_t n = s.size();
-    ASSERT_GT(n, 2u);
-    const double rms = Rms(s, 0, n);
-    ASSERT_GT(rms, 0.0);
-    const double step = s[0] - s[n - 1];
-    EXPECT_LT(std::abs(step), 0.5 * rms);
-    EXPECT_LT(std::abs(step - (s[n - 1] - s[n - 2])), 0.2 * rms) << "slope into the first sample";
-    EXPECT_LT(std::abs((s[1] - s[0]) - step), 0.2 * rms) << "slope out of the first sample";
-    EXPECT_LT(Peak(s), 0.98f);
+    for (const Pcm& pcm : {ReadPcm(GetParam().sound.Path()), ReadPcmAsTheGameHearsIt(GetParam().sound.Path())}) {
+        ASSERT_EQ(pcm.error, "") << GetParam().sound.Path();
+        SCOPED_TRACE(std::to_string(pcm.rate) + " Hz");
+        const auto& s = pcm.samples;
+        const size_t n = s.size();
+        ASSERT_GT(n, 2u);
+        const double rms = Rms(s, 0, n);
+        ASSERT_GT(rms, 0.0);
+        const double step = s[0] - s[n - 1];
+        EXPECT_LT(std::abs(step), 0.5 * rms);
+        EXPECT_LT(std::abs(step - (s[n - 1] - s[n - 2])), 0.2 * rms) << "slope into the first sample";
+        EXPECT_LT(std::abs((s[1] - s[0]) - step), 0.2 * rms) << "slope out of the first sample";
+        EXPECT_LT(Peak(s), 0.98f);
+    }
 }
 
 // The quiet stretches of a sound (below 2% of its peak, at least 5 ms), the
@@ -408,3 +489,4 @@ TEST(SoundPackTest, PageOneMusicPiecesShareOneLength) {
 }
 
 } // namespace
+#endif

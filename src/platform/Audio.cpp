@@ -75,6 +75,10 @@ bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
         error = "Vorbis stream without channels";
         return false;
     }
+    if (rate == 0) {
+        error = "Vorbis stream with a sample rate of 0";
+        return false;
+    }
     int64_t granule = -1;
     for (size_t pos = d.size() >= 27 ? d.size() - 27 : 0;; --pos) {
         if (std::memcmp(&d[pos], "OggS", 4) == 0) {
@@ -84,7 +88,7 @@ bool OggDuration(const std::vector<unsigned char>& d, float& seconds, std::strin
         }
         if (pos == 0) break;
     }
-    if (rate == 0 || granule < 0) {
+    if (granule < 0) {
         error = "Ogg stream without length";
         return false;
     }

@@ -1,7 +1,7 @@
 // adrian_soundgen SOUNDS_JSON OUTPUT_DIR
 //
 // Writes the placeholder sound pack: for every name listed under a folder in
-// SOUNDS_JSON, OUTPUT_DIR/<Folder>/<name>.wav. A file newer than both the list
+// SOUNDS_JSON, OUTPUT_DIR/<Folder>/<name>.ogg. A file newer than both the list
 // and this program is left alone, so a rebuild costs next to nothing; files
 // that were not written by this program are never touched.
 #include <chrono>
@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Synth.h"
-#include "WavFile.h"
+#include "SoundFile.h"
 
 namespace fs = std::filesystem;
 
@@ -95,20 +95,21 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const auto& name : names) {
-            const auto path = outDir / folder / (name + ".wav");
+            const auto path = outDir / folder / (name + ".ogg");
             const bool exists = fs::exists(path, ec);
             if (exists && ModifiedOrOldest(path) > inputsChanged) {
                 ++current;
                 continue;
             }
-            if (exists && !soundgen::IsGeneratedWav(path)) {
+            if (exists && !soundgen::IsGeneratedSound(path)) {
                 std::printf("adrian_soundgen: keeping %s, it was not made by this generator\n", path.c_str());
                 ++kept;
                 continue;
             }
             auto samples = soundgen::IsMusicName(name) ? soundgen::SynthesizeMusic(folder, name)
                                                        : soundgen::SynthesizeEffect(name);
-            if (!soundgen::WriteFileAtomically(path, soundgen::EncodeWav(samples), error)) {
+            const auto bytes = soundgen::EncodeOgg(samples, error);
+            if (bytes.empty() || !soundgen::WriteFileAtomically(path, bytes, error)) {
                 std::fprintf(stderr, "adrian_soundgen: %s\n", error.c_str());
                 ++failed;
                 continue;
@@ -118,16 +119,19 @@ int main(int argc, char** argv) {
     }
 
     // A generated sound whose name left the list would still be loaded with its
-    // folder, so it goes; hand-made files stay.
+    // folder, so it goes, and so does a WAV of an earlier build: the game would
+    // take it over the Ogg of the same name. Hand-made files stay.
     std::error_code ec;
     for (const auto& folder : fs::directory_iterator(outDir, ec)) {
         if (!folder.is_directory()) continue;
         const auto listed = folders.find(folder.path().filename().string());
         for (const auto& file : fs::directory_iterator(folder.path(), ec)) {
-            const auto stem = file.path().stem().string();
-            if (file.path().extension() != ".wav" || (listed != folders.end() && listed->second.count(stem))) continue;
-            if (soundgen::IsGeneratedWav(file.path()) && fs::remove(file.path(), ec)) {
-                std::printf("adrian_soundgen: removed %s, no longer listed\n", file.path().c_str());
+            const auto extension = file.path().extension();
+            const bool isListed = listed != folders.end() && listed->second.count(file.path().stem().string());
+            const bool stale = extension == ".wav" || (extension == ".ogg" && !isListed);
+            if (stale && soundgen::IsGeneratedSound(file.path()) && fs::remove(file.path(), ec)) {
+                std::printf("adrian_soundgen: removed %s, %s\n", file.path().c_str(),
+                            isListed ? "now made as Ogg Vorbis" : "no longer listed");
                 ++removed;
             }
         }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "WavFile.h"
+#include "SoundFile.h"
 
 namespace soundgen {
 
@@ -411,12 +411,13 @@ Sound Blink(Rng& r, const std::string&) {
     return s;
 }
 
-// A foot against a metal sign: thud, smack and ring.
+// A foot against a metal sign: thud, smack and ring, each sign at a pitch of
+// its own, far enough apart that two kicks are told apart.
 Sound Kick(Rng& r, const std::string&) {
     Sound s(0.6);
     s.Tone(0.003, 0.15, Glide(140, 45), SINE, Env(0.002, 0.06, 0.04), 1.0);
     s.Noise(0.003, 0.06, Band::Pass, Steady(1200), 1.0, Env(0.001, 0.012, 0.01), 0.5, r);
-    s.Tone(0.01, 0.58, Steady(r.Uniform(380, 520)), METAL, Env(0.002, 0.18, 0.05), 0.45);
+    s.Tone(0.01, 0.58, Steady(r.Uniform(330, 660)), METAL, Env(0.002, 0.18, 0.05), 0.45);
     return s;
 }
 

@@ -9,8 +9,8 @@ ROOT=$PWD
 DEPS=${ADRIAN_WEB_DEPS:-$ROOT/build-web-deps}
 OUT=${ADRIAN_WEB_DIR:-$ROOT/build-web}
 JOBS=${ADRIAN_JOBS:-8}
-PACKAGES=(emscripten cmake ninja-build pkg-config g++ dpkg-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core python3
-  chromium python3-websocket)
+PACKAGES=(emscripten cmake ninja-build pkg-config g++ dpkg-dev nlohmann-json3-dev libcli11-dev libvorbis-dev fonts-dejavu-core
+  python3 chromium python3-websocket)
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 # Emscripten's JavaScript tools need Debian's acorn, which a node from outside
 # Debian does not look for.
@@ -35,13 +35,13 @@ stage_pack() {
   local pack=$OUT/pack
   mkdir -p "$OUT/host"
   if [ ! -x "$OUT/host/soundgen" ] || [ -n "$(find tools/soundgen -newer "$OUT/host/soundgen" -type f)" ]; then
-    g++ -std=c++20 -O2 tools/soundgen/*.cpp -o "$OUT/host/soundgen"
+    g++ -std=c++20 -O2 tools/soundgen/*.cpp -o "$OUT/host/soundgen" -lvorbisenc -lvorbis -logg
   fi
   rm -rf "$pack"
   mkdir -p "$pack/fonts"
   cp -r assets/. "$pack/"
   find "$pack" -name '*.wav' -delete
-  "$OUT/host/soundgen" assets/sounds/sounds.json "$pack/sounds" >/dev/null
+  find "$pack/sounds" -name '*.ogg' -delete && "$OUT/host/soundgen" assets/sounds/sounds.json "$pack/sounds" >/dev/null
   cp "$FONT" "$pack/fonts/DejaVuSans.ttf"
 }
 

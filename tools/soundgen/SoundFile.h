@@ -1,4 +1,5 @@
-// 16-bit PCM mono WAV files of the placeholder sound pack.
+// The files of the placeholder sound pack: mono Ogg Vorbis at SAMPLE__RATE,
+// written so that nobody sees half of one and marked as ours.
 #pragma once
 
 #include <filesystem>
@@ -9,12 +10,14 @@ namespace soundgen {
 
 constexpr int SAMPLE__RATE = 22050;
 
-// Every file we write carries this in its INFO chunk, so the generator never
-// overwrites or deletes a sound that somebody put there by hand.
+// Every file we write carries this in its header (a Vorbis comment; the WAVs
+// of earlier builds in their INFO chunk), so the generator never overwrites or
+// deletes a sound that somebody put there by hand.
 constexpr const char* GENERATOR__MARK = "adrian_soundgen";
 
-// Samples in [-1, 1] as a RIFF/WAVE byte image.
-std::vector<unsigned char> EncodeWav(const std::vector<float>& samples);
+// Samples in [-1, 1] as an Ogg Vorbis byte image that decodes to exactly as
+// many samples; empty with a reason when the encoder refuses.
+std::vector<unsigned char> EncodeOgg(const std::vector<float>& samples, std::string& error);
 
 // Writes beside the target and renames over it, so a reader (the game, or a
 // second build folder running the generator at the same time) never sees a
@@ -23,6 +26,6 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<un
                          std::string& error);
 
 // Whether the file at path was written by this generator.
-bool IsGeneratedWav(const std::filesystem::path& path);
+bool IsGeneratedSound(const std::filesystem::path& path);
 
 } // namespace soundgen
