@@ -1,8 +1,8 @@
 // Page 3 in the real window under a virtual display, read from its
 // screenshots as a player sees it: one Adrian at a time (the close-ups of him
 // at the ticket machine stay empty while he is at A, and show him when the
-// page resumes with him there), and a hot spot's mark showing exactly while
-// that hot spot takes taps.
+// page resumes with him there), a hot spot's mark showing exactly while
+// that hot spot takes taps, and the machine's lamps counting its signals.
 #include <gtest/gtest.h>
 
 #ifdef ADRIAN_HAVE_SDL
@@ -96,7 +96,7 @@ const Box CLOSE_UP_WALL{60, 90, 190, 320};
 const Box FACE_PANEL{40, 560, 410, 840};
 // Adrian's shirt in panel 4 while he stands at A, at the front of the
 // platform, and at D by the machine.
-const Box AT_A{990, 260, 1020, 320};
+const Box AT_A{990, 285, 1020, 345};
 const Box AT_D{1355, 560, 1380, 620};
 
 TEST(Page03Window, OneAdrianShowsWhereHeIsAndTheCloseUpsOfTheMachineShowHimOnlyThere) {
@@ -149,6 +149,53 @@ TEST(Page03Window, APlaceMarkAndAThingMarkShowWhileTheirHotSpotsTakeTapsAndGoWhi
         EXPECT_LT(Share(mark, [&](float x, float y) { return Near(walking.AtReference(x, y), ring, 40); }), 0.01)
             << spot << ": its mark shows while Adrian walks";
     }
+}
+
+// The machine's five lamps in the close-up, on the reference screen: a patch
+// of each lamp's face beside its highlight.
+std::vector<Box> LampFaces() {
+    std::vector<Box> faces;
+    for (float x : {230.25f, 272.25f, 314.25f, 356.25f, 398.25f}) faces.push_back({x + 1, 356, x + 6, 361});
+    return faces;
+}
+
+// How many of the lamps are lit, in order: the first unlit one ends the count,
+// and a lit one after it counts as a fault (-1).
+int LitLamps(const Photo& photo) {
+    const Rgb lamp = Hex("#f7d56b");
+    int lit = 0;
+    bool gap = false;
+    for (const Box& face : LampFaces()) {
+        bool on = Share(face, [&](float x, float y) { return Near(photo.AtReference(x, y), lamp, 40); }) > 0.6;
+        if (on && gap) return -1;
+        if (on) ++lit;
+        else gap = true;
+    }
+    return lit;
+}
+
+TEST(Page03Window, TheMachinesLampsCountItsSignalsAndGoOutAtTheFirstAnswer) {
+    IMG_Init(IMG_INIT_PNG);
+    fs::path work = TempFolder("p3-window-lamps");
+    ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(work / "data", 31));
+    auto shot = [&](const char* name) { return "screenshot " + (work / name).string() + "\n"; };
+    // At the machine: eyes down, the button, eyes up, and the signals come one a second.
+    const std::string script = "wait-log to:\\sAdrianIdle$ 20\ntap UIPanel2\nwait-log to:\\sAdrianIdle$ 15\n"
+                               "tap UIMachineButton\nwait-log to:\\sAdrianIdle$ 15\n" + shot("off.png") +
+                               "tap UIPanel2\nwait-log to:\\sShowMachineSequence$ 15\nwait 0.2\n" + shot("first.png") +
+                               "wait 2\n" + shot("third.png") + "wait-log to:\\sAdrianIdle$ 15\n" + shot("all.png") +
+                               "tap UIPanel2\nwait-log to:\\sAdrianIdle$ 15\n" + shot("looked.png") +
+                               "tap UIMachineEye\nwait 0.3\n" + shot("answering.png");
+    std::vector<Photo> shots;
+    ASSERT_NO_FATAL_FAILURE(
+        PlayPage3(work, script, {"off.png", "first.png", "third.png", "all.png", "looked.png", "answering.png"}, shots));
+    const struct {
+        const char* moment;
+        int lit;
+    } EXPECTED[] = {{"before the signals", 0},    {"at the first signal", 1}, {"at the third signal", 3},
+                    {"after the five signals", 5}, {"looking up to answer", 5}, {"at the first answer", 0}};
+    for (size_t i = 0; i < shots.size(); ++i)
+        EXPECT_EQ(LitLamps(shots[i]), EXPECTED[i].lit) << EXPECTED[i].moment;
 }
 
 } // namespace

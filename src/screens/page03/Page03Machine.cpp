@@ -91,7 +91,9 @@ void Page03Script::DrawMachineSequence() {
 eng::Routine Page03Script::ShowMachineSequenceCO() {
     DrawMachineSequence();
     ShadeAllButTheMachine(true);
+    int shown = 0;
     for (int value : std::vector<int>(mMachineSequence)) {
+        LightSignalLamps(++shown);
         PlayOnClips({mPanel3MachineGAF, mPanel4MachineGAF}, mMachineSequenceString[value], WrapMode::Once);
         PlayPageSound(mMachineSequenceSoundString[value]);
         co_await eng::Wait(0.7f);
@@ -101,6 +103,14 @@ eng::Routine Page03Script::ShowMachineSequenceCO() {
     ShadeAllButTheMachine(false);
     mCurrentSequenceIndex = 0;
     SetState(S::AdrianIdle);
+}
+
+void Page03Script::LightSignalLamps(int count) {
+    for (int i = 0; i < int(mSignalLamps.size()); ++i) {
+        eng::Color color = mSignalLamps[i]->mColor;
+        color.a = i < count ? 1.0f : 0.0f;
+        mSignalLamps[i]->SetColor(color);
+    }
 }
 
 void Page03Script::ShadeAllButTheMachine(bool shaded) {
@@ -115,6 +125,8 @@ bool Page03Script::EnterAnswer(SCREEN_STATE state) {
         PageRow(*this, "Answers", StateName(state), Answers(), [state](const Answer& row) { return row.state == state; });
     if (!answer) return false;
     ShowONGoingAnimation();
+    // The count of signals stays on the lamps until the player starts to answer.
+    LightSignalLamps(0);
     if (mCurrentSequenceIndex < int(mUserSelectedSequence.size()))
         mUserSelectedSequence[mCurrentSequenceIndex++] = answer->value;
     CheckMachineGameSequence();

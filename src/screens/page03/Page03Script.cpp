@@ -47,6 +47,7 @@ void Page03Script::Bind(eng::Fields& f) {
     f.Object("mPanel4", mPanel4);
     f.Component("mBlackOverlayBK", mBlackOverlayBK);
     f.Components("mSignalShades", mSignalShades);
+    f.Components("mSignalLamps", mSignalLamps);
     f.Component("mBlackOverlayText", mBlackOverlayText);
 }
 
@@ -214,7 +215,8 @@ void Page03Script::OnTableMissed() {
 
 eng::Routine Page03Script::ShowPanelEnterEffectPart1() {
     eng::Tween::Scale(*mPanel4, {1, 1, 1}, 0.8f).SetEase(eng::Ease::OutCubic);
-    eng::Tween::Move(*mPanel4, {-2.85f, 0.93f, 0}, 0.8f).SetEase(eng::Ease::OutCubic);
+    // It grows where it rests, so nothing moves when the other panels come in.
+    eng::Tween::Move(*mPanel4, {0, 0, 0}, 0.8f).SetEase(eng::Ease::OutCubic);
     co_await eng::Wait(1.0f);
     if (mPageCurrentSection != 0) {
         StartRoutine(ShowPanelEnterEffectPart2());

@@ -207,6 +207,8 @@ private:
     eng::Routine ShowMachineSequenceCO();
     // While the signals play, every panel but the machine's close-up is shaded.
     void ShadeAllButTheMachine(bool shaded);
+    // The machine's five lamps count the signals shown: the first `count` are lit.
+    void LightSignalLamps(int count);
     eng::Routine ShowMachineVSignCO();
     eng::Routine ShowMachineXSignCO();
     eng::Routine HandleEyesBlinking();
@@ -264,6 +266,7 @@ private:
     eng::SceneObject* mPanel4 = nullptr;
     eng::UiImage* mBlackOverlayBK = nullptr;
     std::vector<eng::SpriteImage*> mSignalShades;
+    std::vector<eng::SpriteImage*> mSignalLamps;
     eng::TextLabel* mBlackOverlayText = nullptr;
     // Signal names and beeps, by the signal's value.
     std::array<std::string, 3> mMachineSequenceString{MACHINE_SIGNALS[0], MACHINE_SIGNALS[1], MACHINE_SIGNALS[2]};

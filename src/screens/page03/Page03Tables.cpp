@@ -334,14 +334,14 @@ std::span<const P3::Answer> P3::Answers() {
 // ---- Panels ----
 
 // Local positions of the panels, world units: each rests at (0, 0). Panel 4
-// begins shrunk to nothing and grows into the middle of the page; the route
-// waits far enough left to stay off a phone's wider screen.
+// begins shrunk to nothing at its own middle and grows there, in its place;
+// the route is in its place from the start, the tram already on its way.
 std::span<const P3::PanelPlace> P3::PanelPlaces() {
     static const PanelPlace ROWS[] = {
-        {.panel = &P3::mPanel1, .entrance = {-19, 0}, .exit = {-19, 0}},
+        {.panel = &P3::mPanel1, .entrance = {0, 0}, .exit = {-19, 0}},
         {.panel = &P3::mPanel2, .entrance = {0, 7}, .exit = {0, 7}},
         {.panel = &P3::mPanel3, .entrance = {0, -20}, .exit = {0, -20}, .exitEase = eng::Ease::OutQuad},
-        {.panel = &P3::mPanel4, .entrance = {-0.18f, 0.25f}, .exit = {0, -20}, .exitDelay = 0.2f},
+        {.panel = &P3::mPanel4, .entrance = {2.2f, -0.93f}, .exit = {0, -20}, .exitDelay = 0.2f},
     };
     return ROWS;
 }
