@@ -101,7 +101,8 @@ TEST(Page01Opening, LinesPanelsAndTheFirstWaitingStateKeepTheirTimes) {
     ASSERT_GE(t0, 0);
     const eng::Vec3 panel1Entrance{1.46f, -2.4f, 0}, panel2Entrance{0, 7, 0};
     EXPECT_EQ(game.Position("Panel1"), panel1Entrance);
-    EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{-6, 0, 0}));
+    // Off the left of a phone's 19.5:9 screen as well as a 16:9 one.
+    EXPECT_EQ(game.Position("Panel3"), (eng::Vec3{-9, 0, 0}));
     EXPECT_EQ(game.Position("Panel5"), (eng::Vec3{12, 0, 0}));
     EXPECT_GT(SpriteAlpha(game, "TopWhiteLayer"), 0.5f);
     EXPECT_FALSE(game.Active("PauseButton"));

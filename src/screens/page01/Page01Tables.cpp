@@ -363,12 +363,13 @@ std::span<const P1::Arrival> P1::CatArrivals() {
 
 // ---- Places ----
 
-// Local positions of the panels, world units: each rests at (0, 0).
+// Local positions of the panels, world units: each rests at (0, 0). Panel 3
+// waits far enough left to be off a phone's wider screen too.
 std::span<const P1::PanelPlace> P1::PanelPlaces() {
     static const PanelPlace ROWS[] = {
         {.panel = &P1::mPanel1, .entrance = {1.46f, -2.4f}, .exit = {0, 8}},
         {.panel = &P1::mPanel2, .entrance = {0, 7}, .exit = {0, 7}, .exitDelay = 0.2f},
-        {.panel = &P1::mPanel3, .entrance = {-6, 0}, .exit = {-6, 0}},
+        {.panel = &P1::mPanel3, .entrance = {-9, 0}, .exit = {-9, 0}},
         {.panel = &P1::mPanel4, .entrance = {0, -8}, .exit = {0, -8}},
         {.panel = &P1::mPanel5, .entrance = {12, 0}, .exit = {12, 0}},
         {.panel = &P1::mPanel6, .entrance = {0, -8}, .exit = {0, -8}},
