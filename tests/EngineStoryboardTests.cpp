@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineTestWorld.h"
+#include "platform/DrawList.h"
 #include "platform/MovieClip.h"
 
 namespace {
@@ -374,6 +375,35 @@ TEST(StoryboardCycle, HeldFramesHoldTheirPictureAndAPlayingIdleGoesOnRoundItsLoo
     EXPECT_EQ(picture(), "characters/w2.svg");
     world.Frames(60);
     EXPECT_EQ(picture(), "characters/w2.svg");
+}
+
+// A picture of a place (a sequence without places) whose pose has an idle:
+// the close-up changes as its sequence plays, and keeps its last picture
+// once a sequence played once is done.
+TEST(StoryboardCycle, APictureOfAPlaceChangesWithItsFramesAndKeepsItsLastOnceDone) {
+    TestWorld world;
+    WriteCycles(world.Assets());
+    json clip = CycleRoom();
+    clip["sequences"].push_back({{"name", "Basket"}, {"first", 100}, {"last", 105}, {"pose", "characters/stander.svg"}});
+    world.AddClip("Room", clip);
+    world.Load({{{"name", "Camera"}, {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}}}}},
+                {{"name", "Basket"}, {"components", {{{"type", "MovieClip"}, {"clip", "Room"}}}}}});
+    auto& basket = world.Get<MovieClip>("Basket");
+    auto picture = [&] {
+        eng::DrawList frame;
+        frame.Gather(*world, false);
+        for (const eng::DrawItem& item : frame.Items())
+            if (item.kind == eng::DrawItem::Kind::Picture && !item.orElse) return item.picture;
+        return std::string();
+    };
+    basket.SetWrapMode(eng::WrapMode::Once);
+    basket.Play("Basket");
+    EXPECT_EQ(picture(), "characters/stander.svg");
+    world.Frames(18);  // three of its frames at 10 a second
+    EXPECT_EQ(picture(), "characters/blink.svg");
+    world.Frames(120);
+    EXPECT_FALSE(basket.IsPlaying());
+    EXPECT_EQ(picture(), "characters/breath.svg");
 }
 
 struct BadCycleRow {

@@ -365,6 +365,17 @@ const PoseCycles::File& PoseCycles::Read(const std::string& folder) {
     return file;
 }
 
+namespace {
+// The picture of an idle's round `count` frames in, and the one after it.
+void IdleBeat(const PoseCycle& cycle, int count, const std::string*& picture, const std::string*& next) {
+    int beat = count % cycle.idleFrames;
+    size_t at = 0;
+    while (beat >= cycle.idle[at].frames) beat -= cycle.idle[at++].frames;
+    picture = &cycle.idle[at].picture;
+    next = &cycle.idle[(at + 1) % cycle.idle.size()].picture;
+}
+} // namespace
+
 bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame, ClipPose& pose, int shown) {
     if (sequence.route.empty()) return false;
     std::vector<Vec2> points;
@@ -409,11 +420,7 @@ bool PoseAt(const ClipDefinition& clip, const ClipSequence& sequence, int frame,
         int steps = std::max(1, int(std::lround(float(frames) / float(FRAMES_A_STEP))));
         pose.bob = BOB_HEIGHT * pose.figure.y * std::abs(std::sin(std::numbers::pi_v<float> * float(steps) * t));
     } else if (cycle && cycle->idleFrames > 0) {
-        int beat = (shown >= 0 ? shown : std::max(0, frame - sequence.firstFrame)) % cycle->idleFrames;
-        size_t at = 0;
-        while (beat >= cycle->idle[at].frames) beat -= cycle->idle[at++].frames;
-        pose.picture = &cycle->idle[at].picture;
-        pose.next = &cycle->idle[(at + 1) % cycle->idle.size()].picture;
+        IdleBeat(*cycle, shown >= 0 ? shown : std::max(0, frame - sequence.firstFrame), pose.picture, pose.next);
     }
     return true;
 }
@@ -672,6 +679,10 @@ bool MovieClip::DrawArt(const DrawSpot& spot, const DrawBox& box, DrawBox& drawn
         drawn = {x - posed.figure.x * ux / 2, y, x + posed.figure.x * ux / 2, y + posed.figure.y * uy};
         facesLeft = posed.facesLeft;
         pose = posed.picture;
+    } else if (seq && seq->route.empty() && seq->cycle && seq->cycle->idleFrames > 0) {
+        // A picture of a place that changes as its sequence plays, on the
+        // sequence's own frames: one played once keeps its last picture.
+        IdleBeat(*seq->cycle, std::max(0, mFrame - seq->firstFrame), pose, posed.next);
     }
     if (!pose || pose->empty()) return false;
     DrawItem& picture = out.Picture(placement, drawn, mColor, *pose);
