@@ -82,7 +82,9 @@ void ExpectMarksTakeTaps(eng::World& world, const std::string& step) {
 TEST_P(MarkTapTest, EveryMarkShownIsATapOnItsHotSpot) {
     const PageWalk& walk = GetParam();
     fs::path data = TempFolder("marks");
-    if (walk.savedPoint) ASSERT_NO_FATAL_FAILURE(WriteSave(data, walk.savedPoint));
+    if (walk.savedPoint) {
+        ASSERT_NO_FATAL_FAILURE(WriteSave(data, walk.savedPoint));
+    }
     LiveGame game(data, walk.scene);
     std::istringstream script(ReadWalkthrough(walk.walkthrough));
     std::string line;
