@@ -258,6 +258,28 @@ TEST(Page02Speakers, EachLineIsSaidByWhoeverTheArtShowsSayingIt) {
     }
 }
 
+// Out through C: his last line may still show while the panels leave, but
+// its tail has no Adrian left in the corridor to point at.
+TEST(Page02Speakers, ALineOutlivingAdriansExitHasNoTail) {
+    fs::path data = TempFolder("p2-exit-tail");
+    PageGame<Page02Script> game(data, "Page2Scene");
+    ASSERT_TRUE(game.Started());
+    std::string walk = ReadWalkthrough("Page2.txt");
+    walk = walk.substr(0, walk.find("tap UIAndrianC"));
+    ASSERT_NO_FATAL_FAILURE(game.Play(walk));
+    auto menus = game.World().FindComponents<GameMenuCanvasScript>(true);
+    ASSERT_EQ(menus.size(), 1u);
+    SpeechBoxManager* box = menus.front()->mSpeechBox1;
+    eng::SceneObject* tail = box->Owner()->FindDescendant("SpeechBoxTail");
+    ASSERT_NE(tail, nullptr);
+    ASSERT_NO_FATAL_FAILURE(game.Play("tap UIAndrianC\nwait 0.5\n"));
+    ASSERT_EQ(box->SpeechTextState(), SpeechTextStateEnum::Shown) << "his line is no longer showing";
+    EXPECT_TRUE(tail->ActiveSelf()) << "while he walks to C the tail points at him";
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("ExitPanelsEffect") + "wait 0.1\n"));
+    ASSERT_NE(box->SpeechTextState(), SpeechTextStateEnum::NotActive) << "his line has gone with him";
+    EXPECT_FALSE(tail->ActiveSelf()) << "the tail points at the corridor he has left";
+}
+
 // ---- The hose in his hands ----
 
 struct HoseCase {

@@ -227,6 +227,8 @@ bool SpeechBoxManager::SpeakerOnScreen(eng::Vec2& screen) const {
     eng::SceneObject* speaker = mSpeaker.Get();
     if (!speaker || !speaker->ActiveInHierarchy()) return false;
     eng::MovieClip* clip = speaker->GetComponent<eng::MovieClip>();
+    // A speaker who has walked out of his panel has no head there to point at.
+    if (clip && clip->FigureGone()) return false;
     const eng::ClipDefinition* def = clip ? clip->Definition() : nullptr;
     eng::ClipPose pose;
     bool figure = def && def->size.x > 0 && def->size.y > 0 && clip->CurrentPose(pose) && !clip->FigureGone();
