@@ -11,8 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HostRun.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/sdl/MixerAudioDevice.h"
+#include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/web/WebStorage.h"
 
 namespace {
@@ -97,6 +102,32 @@ bool WebHost::ReadAcceleration(eng::Vec3& g) { return mMotion.Read(g); }
 
 void WebHost::FirstFrameShown(const std::string& what) { TellPage("first-frame", what.c_str()); }
 
+void WebHost::PagePaused(bool paused) {
+    if (mScripted || !mWorld) return;
+    mWorld->SetAppPaused(paused);
+    // Silent at once: no frame comes to do it while the page is hidden.
+    mAudio->SetSuspended(paused);
+}
+
+void WebHost::BackGesture() {
+    if (!mScripted && mWorld) mWorld->GetInput().QueueBackKey();
+}
+
+bool WebHost::RestoreDisplay(std::string& error) {
+    mPainter.reset();
+    mWindow.reset();
+    eng::sdl::WindowOptions options;
+    options.vsync = !mScripted;
+    mWindow = eng::sdl::SdlWindow::Open(options, error);
+    if (!mWindow) return false;
+    mPainter = std::make_unique<eng::sdl::SdlPainter>(mWindow->Renderer(), *mFont);
+    if (mWorld) mWorld->SetScreenSize(mWindow->PixelSize());
+    eng::Log::Message("Drawing restored: " + mWindow->RendererName() + " renderer");
+    return true;
+}
+
+bool WebHost::PicturesSettled() const { return mPainter && mPainter->PicturesSettled(); }
+
 std::string WebHost::Where(const std::string& name) {
     eng::World* world = GetWorld();
     eng::Vec2 at;
@@ -107,13 +138,32 @@ std::string WebHost::Where(const std::string& name) {
 }
 
 extern "C" {
-// For the page and its tests: where a named object is, and how long frames take.
+// For the page and its tests: where a named object is, how long frames take,
+// and whether every picture is drawn at its own size.
 EMSCRIPTEN_KEEPALIVE const char* adrian_web_where(const char* name) {
     static std::string answer;
     answer = gHost ? gHost->Where(name) : "";
     return answer.c_str();
 }
 EMSCRIPTEN_KEEPALIVE double adrian_web_frame_median_ms() { return gHost ? gHost->FrameMedianMs() : 0; }
+EMSCRIPTEN_KEEPALIVE int adrian_web_pictures_settled() { return gHost && gHost->PicturesSettled() ? 1 : 0; }
+
+// The page's life (life.js), called from the browser's events themselves.
+EMSCRIPTEN_KEEPALIVE void adrian_web_page_paused(int paused) {
+    if (gHost) gHost->PagePaused(paused != 0);
+}
+EMSCRIPTEN_KEEPALIVE void adrian_web_back() {
+    if (gHost) gHost->BackGesture();
+}
+// 1 once the game draws again; 0 when it cannot, and the frames stop.
+EMSCRIPTEN_KEEPALIVE int adrian_web_display_restored() {
+    if (!gHost) return 0;
+    std::string error;
+    if (gHost->RestoreDisplay(error)) return 1;
+    eng::Log::Error("The drawing cannot be restored: " + error);
+    emscripten_cancel_main_loop();
+    return 0;
+}
 }
 
 int RunWeb() {

@@ -21,6 +21,18 @@ public:
     // top left; empty when there is no such object.
     std::string Where(const std::string& name);
 
+    // The page's life, told by the page as it happens (the frames stop while
+    // it is hidden): hidden or shown is the app's pause or resume, the back
+    // gesture the back key. A script plays its own pauses and keys instead.
+    void PagePaused(bool paused);
+    void BackGesture();
+    // The drawing context came back after the browser took it: every
+    // texture went with it, so the window and painter are made anew and
+    // draw again from the pack. False (and why) when they cannot be.
+    bool RestoreDisplay(std::string& error);
+    // Whether the last frame showed every picture at its own size, none still being rasterised.
+    bool PicturesSettled() const;
+
 private:
     bool ReadAcceleration(eng::Vec3& g) override;
     void FirstFrameShown(const std::string& what) override;

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "platform/web/ScreenPacks.h"
 #include "presentation/AudioManager.h"
 
 namespace {
@@ -202,6 +203,12 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
     GameManagerScript::Instance()->popupsManager.Clear();
     mScreenIsPendingStart = false;
     if (showLoadingIcon) LoadingIconKickoffScript::Instance()->ShowLoadingScreen(true);
+    // In the browser the screen's pack may still be on its way: wait behind the loading icon.
+    if (!eng::web::ScreenPackHere(screenIndex)) {
+        if (!showLoadingIcon) LoadingIconKickoffScript::Instance()->ShowLoadingScreen(true);
+        showLoadingIcon = true;
+        while (!eng::web::ScreenPackHere(screenIndex)) co_await eng::EndOfFrame();
+    }
 
     auto load = world.LoadSceneAsync(sceneName);
     while (!load->isDone) co_await eng::EndOfFrame();

@@ -16,6 +16,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
+#include "platform/web/SafeArea.h"
 #include "presentation/AudioManager.h"
 #include "presentation/SpeechBoxManager.h"
 
@@ -49,7 +50,11 @@ void GameMenuCanvasScript::Bind(eng::Fields& f) {
     f.Component("mHintGlowRing", mHintGlowRing);
 }
 
-void GameMenuCanvasScript::OnCreate() { Owner()->KeepAcrossLoads(); }
+void GameMenuCanvasScript::OnCreate() {
+    Owner()->KeepAcrossLoads();
+    if (auto* rect = mPauseButton->GetComponent<eng::RectTransform>())
+        mPauseButtonPlace = rect->AnchoredPosition();
+}
 
 void GameMenuCanvasScript::Initialize() {
     mBadClickUI->SetColor(GeneralUtilsScript::GetColorTransparent(mBadClickUI->GetColor()));
@@ -66,6 +71,7 @@ void GameMenuCanvasScript::Initialize() {
 }
 
 void GameMenuCanvasScript::Update() {
+    KeepInsideSafeArea();
     if (!eng::World::Current().GetInput().BackKeyDown()) return;
     if (Popups().PausePopupOpen) OnUIContinueGameButtonClick();
     else OnUIPauseButtonPressed();
@@ -180,6 +186,36 @@ void GameMenuCanvasScript::OnAppIsPaused(bool pause) {
 }
 
 void GameMenuCanvasScript::PauseButtonEnabled(bool bEnable) { mPauseButton->SetActive(bEnable); }
+
+// A phone's notch and rounded corners hide the screen's edges: the pause
+// button moves in past them, and a speech bubble is moved off any edge that
+// has them. With no insets (every desktop) nothing moves.
+void GameMenuCanvasScript::KeepInsideSafeArea() {
+    eng::web::SafeInsets insets = eng::web::SafeArea();
+    auto* canvas = Owner()->GetComponent<eng::Canvas>();
+    if (!canvas) return;
+    float perPixel = 1.0f / canvas->ScaleFactor();
+    if (auto* rect = mPauseButton->GetComponent<eng::RectTransform>())
+        rect->SetAnchoredPosition(mPauseButtonPlace - eng::Vec2{insets.right, insets.top} * perPixel);
+    eng::Vec2 size = canvas->Size();
+    eng::Vec2 low = eng::Vec2{insets.left, insets.bottom} * perPixel;
+    eng::Vec2 high = size - eng::Vec2{insets.right, insets.top} * perPixel;
+    for (SpeechBoxManager* box : {mSpeechBox1, mSpeechBox2}) {
+        eng::SceneObject* bubble = box->Owner()->Find("SpeechBoxImage");
+        eng::RectTransform* rect = bubble ? bubble->GetComponent<eng::RectTransform>() : nullptr;
+        eng::CanvasPlacement at;
+        if (!rect || !eng::PlaceOnCanvas(*bubble, at)) continue;
+        // Off the right and top edges first: a bubble wider than the safe part
+        // keeps its left end clear, and stays put from frame to frame.
+        eng::Vec2 min = at.Min(), max = at.Max(), shift{};
+        if (insets.right > 0 && max.x > high.x) shift.x = high.x - max.x;
+        if (insets.left > 0 && min.x + shift.x < low.x) shift.x = low.x - min.x;
+        if (insets.top > 0 && max.y > high.y) shift.y = high.y - max.y;
+        if (insets.bottom > 0 && min.y + shift.y < low.y) shift.y = low.y - min.y;
+        if (shift.x != 0 || shift.y != 0)
+            rect->SetAnchoredPosition(rect->AnchoredPosition() + eng::Vec2{shift.x / at.scale.x, shift.y / at.scale.y});
+    }
+}
 
 void GameMenuCanvasScript::PlaceMarker(eng::UiImage& marker, eng::Vec2 location) {
     // Only the fades stop: they belong to the image, the scale tweens to its object.

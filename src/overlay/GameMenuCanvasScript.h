@@ -65,4 +65,7 @@ private:
     void StepMusicVolume(int direction);
     void ShowSettings();
     void ShowTextsInCurrentLanguage();
+    void KeepInsideSafeArea();
+
+    eng::Vec2 mPauseButtonPlace{};  // the template's, from the top right corner
 };

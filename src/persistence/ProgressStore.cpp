@@ -6,6 +6,7 @@
 #include "persistence/LocalStorage.h"
 #include "persistence/SmallFile.h"
 #include "platform/Log.h"
+#include "platform/web/WebStorage.h"
 
 namespace {
 // Why the save file that is there could not be read at start-up; while it
@@ -30,6 +31,8 @@ void LoadProgress(PlayerDataVO& data, const std::function<void()>& onDataLoaded)
     eng::Log::Message("Loading data");
     LocalStorage storage;
     storage.RemoveInterruptedSaves();
+    // In the browser another tab may play on meanwhile: what it saves later outdates this read.
+    eng::web::GuardFromOtherTabs(storage.GetDocumentsFile().string());
     std::string text;
     gUnreadSaveFile.clear();
     try {
@@ -53,6 +56,11 @@ void LoadProgress(PlayerDataVO& data, const std::function<void()>& onDataLoaded)
 
 bool SaveProgress(const PlayerDataVO& data) {
     eng::Log::Message("Saving data");
+    if (eng::web::OutOfDate()) {
+        eng::Log::Error("Save error: another tab has saved the progress since this one read it, "
+                        "so it is not written over");
+        return false;
+    }
     if (!gUnreadSaveFile.empty() && !SaveFileReadableAgain()) {
         eng::Log::Error("Save error: the save file could not be read (" + gUnreadSaveFile +
                         "), so it is not written over");

@@ -13,5 +13,6 @@ void LoadProgress(PlayerDataVO& data, const std::function<void()>& onDataLoaded)
 
 // Writes the record to the save file. A failure is logged as
 // "Save error: " + reason and the game goes on; returns whether it was saved.
-// It fails so while the file that start-up could not read still cannot be.
+// It fails so while the file that start-up could not read still cannot be,
+// and in the browser once another tab has saved since this one read the file.
 bool SaveProgress(const PlayerDataVO& data);

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -16,6 +20,23 @@ std::vector<SinkEntry>& Sinks() {
 }
 bool gEcho = true;
 int gNextSinkId = 1;
+
+#ifdef __EMSCRIPTEN__
+// In the browser stderr reaches the console as warnings only: each line goes
+// to the console at its own level instead.
+EM_JS(void, ConsoleLine, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level == 2) console.error(line);
+    else if (level == 1) console.warn(line);
+    else console.log(line);
+});
+
+void Echo(LogLevel level, const std::string& text) { ConsoleLine(int(level), text.c_str()); }
+#else
+void Echo(LogLevel level, const std::string& text) {
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+}
+#endif
 } // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -67,7 +88,7 @@ namespace Log {
 void Write(LogLevel level, const std::string& raw) {
     // A file's bad bytes reach the log in messages; every sink gets valid UTF-8.
     const std::string text = EscapeNonUtf8(raw);
-    if (gEcho) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    if (gEcho) Echo(level, text);
     // A sink may add or remove sinks; iterate over a copy.
     auto sinks = Sinks();
     for (auto& entry : sinks) entry.sink(level, text);

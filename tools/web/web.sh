@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web build of the game: Emscripten, the libraries from Debian's sources,
-# the game and its pack in build-web/.
-#   tools/web/web.sh build|serve [PORT]|test|bench
+# the game and its packs in build-web/.
+#   tools/web/web.sh build|serve [PORT] [--lan] [--https]|test [--shots DIR]|bench
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -10,8 +10,10 @@ DEPS=${ADRIAN_WEB_DEPS:-$ROOT/build-web-deps}
 OUT=${ADRIAN_WEB_DIR:-$ROOT/build-web}
 JOBS=${ADRIAN_JOBS:-8}
 PACKAGES=(emscripten cmake ninja-build pkg-config g++ dpkg-dev nlohmann-json3-dev libcli11-dev libvorbis-dev fonts-dejavu-core
-  python3 chromium python3-websocket)
+  fonts-comic-neue python3 python3-fonttools brotli librsvg2-bin chromium python3-websocket)
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+# Speech and narration are lettered in Comic Neue, as on the desktop.
+LETTERING=/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf
 # Emscripten's JavaScript tools need Debian's acorn, which a node from outside
 # Debian does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -30,7 +32,7 @@ install_missing() {
 }
 
 # The pack as the desktop plays it: the source tree's assets, the sounds
-# generated here by the native sound generator, and the font.
+# generated here by the native sound generator, and the fonts.
 stage_pack() {
   local pack=$OUT/pack
   mkdir -p "$OUT/host"
@@ -43,6 +45,11 @@ stage_pack() {
   find "$pack" -name '*.wav' -delete
   find "$pack/sounds" -name '*.ogg' -delete && "$OUT/host/soundgen" assets/sounds/sounds.json "$pack/sounds" >/dev/null
   cp "$FONT" "$pack/fonts/DejaVuSans.ttf"
+  if [ ! -f "$LETTERING" ]; then
+    echo "web: $LETTERING is missing (Debian's fonts-comic-neue)" >&2
+    exit 1
+  fi
+  cp "$LETTERING" "$pack/fonts/"
 }
 
 build() {
@@ -55,12 +62,14 @@ build() {
   [ -n "${CI:-}" ] && werror=ON
   PKG_CONFIG_LIBDIR="$DEPS/prefix/lib/pkgconfig" cmake --preset web -B "$OUT/game" \
     -DCMAKE_FIND_ROOT_PATH="$DEPS/prefix" -DCMAKE_PREFIX_PATH="$DEPS/prefix" -DOPENSSL_ROOT_DIR="$DEPS/prefix" \
-    -DADRIAN_WEB_PACK="$OUT/pack" -DADRIAN_WERROR="$werror" >/dev/null
-  # The linker packs the staged pack, which Ninja does not track: always link.
+    -DADRIAN_WERROR="$werror" >/dev/null
   local game=$OUT/game/src
-  rm -f "$game/index.js"
   cmake --build "$OUT/game" --target adrian --parallel "$JOBS"
-  cp src/platform/web/index.html "$game/index.js" "$game/index.wasm" "$game/index.data" "$OUT/"
+  rm -f "$OUT/index.data"
+  cp "$game/index.js" "$game/index.wasm" "$OUT/"
+  # The packs, the page, its offline worker and manifest, each file also compressed.
+  /usr/bin/python3 src/platform/web/packs.py --pack "$OUT/pack" --catalogue src/screens/ScreensCatalogue.cpp \
+    --page src/platform/web "$OUT"
   echo "web: built $OUT/index.html"
 }
 
@@ -69,21 +78,25 @@ cmd=${1:-build}
 case "$cmd" in
   build) build ;;
   serve)
-    [ -f "$OUT/index.html" ] || build
-    port=${1:-8080}
-    echo "web: open http://localhost:$port/ (Ctrl-C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$OUT" "$port"
+    [ -f "$OUT/sw.js" ] || build
+    exec /usr/bin/python3 tools/web/serve.py "$OUT" "$@"
     ;;
   test)
     build
-    /usr/bin/python3 tools/web/chromium_test.py "$OUT"
+    # Both tests run; either failing fails the whole.
+    status=0
+    /usr/bin/python3 tools/web/chromium_test.py "$@" "$OUT" || status=1
+    if [ -f tools/web/life_test.py ]; then
+      /usr/bin/python3 tools/web/life_test.py "$@" "$OUT" || status=1
+    fi
+    exit $status
     ;;
   bench)
     build
     /usr/bin/python3 tools/web/chromium_test.py --bench "$OUT"
     ;;
   *)
-    echo "usage: ./dev web [build|serve [PORT]|test]; ./dev bench web" >&2
+    echo "usage: ./dev web [build|serve [PORT] [--lan] [--https]|test [--shots DIR]]; ./dev bench web" >&2
     exit 2
     ;;
 esac

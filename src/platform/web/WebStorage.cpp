@@ -18,6 +18,9 @@ EM_JS(void, StartMerge, (), {
     adrianStorage.sync(function(ok) { _adrian_web_stored(ok ? 1 : 0); });
 });
 
+EM_JS(void, GuardFile, (const char* path), { adrianStorage.guard(UTF8ToString(path)); });
+EM_JS(int, StorageOutdated, (), { return adrianStorage.outdated() ? 1 : 0; });
+
 void Start() {
     gBusy = true;
     gRunning = std::move(gWaiting);
@@ -30,6 +33,10 @@ void WriteThrough(Done done) {
     gWaiting.push_back(std::move(done));
     if (!gBusy) Start();
 }
+
+void GuardFromOtherTabs(const std::string& path) { GuardFile(path.c_str()); }
+
+bool OutOfDate() { return StorageOutdated() != 0; }
 
 } // namespace eng::web
 
