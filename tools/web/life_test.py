@@ -20,16 +20,14 @@ import json
 import os
 import re
 import shutil
-import struct
 import sys
 import tempfile
 import time
-import zlib
 
 import websocket
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium_test import Browser, serve  # noqa: E402
+from chromium_test import Browser, png_pixels, serve  # noqa: E402
 
 # A landscape phone with a notch on the left and the home bar below.
 PHONE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}
@@ -197,37 +195,10 @@ def set_window(tab, state):
     tab.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": state})
 
 
-def pixels(png):
-    """The RGB(A) rows of a screenshot."""
-    at, data = 8, b""
-    while at < len(png):
-        size, kind = struct.unpack(">I4s", png[at:at + 8])
-        body = png[at + 8:at + 8 + size]
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            data += body
-        at += 12 + size
-    step = {2: 3, 6: 4}[colour]
-    raw, stride, rows, above = zlib.decompress(data), width * step, [], bytearray(width * step)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b, c = above[i], above[i - step] if i >= step else 0
-            p = a + b - c
-            guess = (0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c)
-                     else b if abs(p - b) <= abs(p - c) else c)[kind]
-            line[i] = (line[i] + guess) & 255
-        rows.append(bytes(line))
-        above = line
-    return step, rows
-
-
 def colours(png):
     """The colours a coarse grid over the screenshot finds, and the share of the commonest:
     a drawn comic has dozens, none of them most of the screen; a message is nearly all its background."""
-    step, rows = pixels(png)
+    _, _, step, rows = png_pixels(png)
     seen = collections.Counter(row[x:x + 3] for row in rows[::8] for x in range(0, len(row), 8 * step))
     return len(seen), seen.most_common(1)[0][1] / sum(seen.values())
 
