@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OffscreenDisplay.h"
 #include "TempFolders.h"
 #include "WindowRunSupport.h"
 #include "platform/Audio.h"
@@ -107,7 +108,7 @@ struct Frame {
     Rgb AtWorld(float x, float y) const { return At(int(WIDTH / 2 + x * 50), int(HEIGHT / 2 - y * 50)); }
 };
 
-class PainterLayerWindowTest : public ::testing::Test {
+class PainterLayerWindowTest : public OffscreenDisplay {
 public:
     eng::World& GameWorld() { return *mWorld; }
     eng::SceneObject& Object(const std::string& name) { return *mWorld->FindAny(name); }
@@ -118,19 +119,8 @@ public:
 
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(WIDTH, HEIGHT));
         std::string error;
-        mFont = eng::sdl::SdlFont::Open(eng::sdl::FindDefaultFont(), error);
-        ASSERT_TRUE(mFont) << error;
-        eng::sdl::WindowOptions options;
-        options.size = {float(WIDTH), float(HEIGHT)};
-        options.vsync = false;
-        mWindow = eng::sdl::SdlWindow::Open(options, error);
-        ASSERT_TRUE(mWindow) << error;
-        ASSERT_EQ(mWindow->PixelSize(), (eng::Vec2{float(WIDTH), float(HEIGHT)}));
-        mMeasurer = std::make_unique<eng::sdl::SdlTextMeasurer>(*mFont);
-        mPainter = std::make_unique<eng::sdl::SdlPainter>(mWindow->Renderer(), *mFont);
         mWorld = std::make_unique<eng::World>(
             eng::WorldSettings{WriteStillScene(TempFolder("still")), {float(WIDTH), float(HEIGHT)}}, mSilence,
             *mMeasurer);
@@ -139,12 +129,7 @@ protected:
 
     void TearDown() override {
         mWorld.reset();
-        mPainter.reset();
-        mMeasurer.reset();
-        mWindow.reset();
-        mFont.reset();
-        TTF_Quit();
-        SDL_Quit();
+        CloseDisplay();
     }
 
     Frame Read() const {
@@ -170,11 +155,6 @@ protected:
         for (int i = 0; i < SETTLE_FRAMES; ++i) Drawn();
     }
 
-    eng::AudioDevice mSilence;
-    std::unique_ptr<eng::sdl::SdlFont> mFont;
-    std::unique_ptr<eng::sdl::SdlWindow> mWindow;
-    std::unique_ptr<eng::sdl::SdlTextMeasurer> mMeasurer;
-    std::unique_ptr<eng::sdl::SdlPainter> mPainter;
     std::unique_ptr<eng::World> mWorld;
 };
 

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OffscreenDisplay.h"
 #include "TempFolders.h"
 #include "platform/Audio.h"
 #include "platform/World.h"
@@ -104,22 +105,11 @@ Span FigureIn(const Photo& photo) {
     return s;
 }
 
-class WalkWindow : public ::testing::Test {
+class WalkWindow : public OffscreenDisplay {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(WIDTH, HEIGHT));
         std::string error;
-        mFont = eng::sdl::SdlFont::Open(eng::sdl::FindDefaultFont(), error);
-        ASSERT_TRUE(mFont) << error;
-        eng::sdl::WindowOptions options;
-        options.size = {float(WIDTH), float(HEIGHT)};
-        options.vsync = false;
-        mWindow = eng::sdl::SdlWindow::Open(options, error);
-        ASSERT_TRUE(mWindow) << error;
-        ASSERT_EQ(mWindow->PixelSize(), (eng::Vec2{float(WIDTH), float(HEIGHT)}));
-        mMeasurer = std::make_unique<eng::sdl::SdlTextMeasurer>(*mFont);
-        mPainter = std::make_unique<eng::sdl::SdlPainter>(mWindow->Renderer(), *mFont);
         mWorld = std::make_unique<eng::World>(eng::WorldSettings{WalkingAssets(), {float(WIDTH), float(HEIGHT)}},
                                               mSilence, *mMeasurer);
         ASSERT_TRUE(mWorld->LoadFirstScene("Walk", error)) << error;
@@ -127,12 +117,7 @@ protected:
 
     void TearDown() override {
         mWorld.reset();
-        mPainter.reset();
-        mMeasurer.reset();
-        mWindow.reset();
-        mFont.reset();
-        TTF_Quit();
-        SDL_Quit();
+        CloseDisplay();
     }
 
     // The walk at `frame`, drawn once every picture it shows has its raster.
@@ -155,11 +140,6 @@ protected:
         return photo;
     }
 
-    eng::AudioDevice mSilence;
-    std::unique_ptr<eng::sdl::SdlFont> mFont;
-    std::unique_ptr<eng::sdl::SdlWindow> mWindow;
-    std::unique_ptr<eng::sdl::SdlTextMeasurer> mMeasurer;
-    std::unique_ptr<eng::sdl::SdlPainter> mPainter;
     std::unique_ptr<eng::World> mWorld;
 };
 

@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OffscreenDisplay.h"
 #include "TempFolders.h"
 #include "WindowRunSupport.h"
 #include "app/Options.h"
@@ -621,34 +622,17 @@ TEST(WindowRun, AFontThatCannotBeReadStopsTheGameWithStatusTwo) {
 
 // ---- In this process: offscreen video, software renderer ----
 
-class OffscreenWindowTest : public ::testing::Test {
+class OffscreenWindowTest : public OffscreenDisplay {
 protected:
     static constexpr int WIDTH = 960, HEIGHT = 540;
 
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        std::string error;
-        mFont = eng::sdl::SdlFont::Open(eng::sdl::FindDefaultFont(), error);
-        ASSERT_TRUE(mFont) << error;
-        eng::sdl::WindowOptions options;
-        options.size = {float(WIDTH), float(HEIGHT)};
-        options.vsync = false;
-        mWindow = eng::sdl::SdlWindow::Open(options, error);
-        ASSERT_TRUE(mWindow) << error;
-        ASSERT_EQ(mWindow->PixelSize(), (eng::Vec2{float(WIDTH), float(HEIGHT)}));
-        mMeasurer = std::make_unique<eng::sdl::SdlTextMeasurer>(*mFont);
-        mPainter = std::make_unique<eng::sdl::SdlPainter>(mWindow->Renderer(), *mFont);
+        ASSERT_NO_FATAL_FAILURE(OpenDisplay(WIDTH, HEIGHT));
     }
 
     void TearDown() override {
         mWorld.reset();
-        mPainter.reset();
-        mMeasurer.reset();
-        mWindow.reset();
-        mFont.reset();
-        TTF_Quit();
-        SDL_Quit();
+        CloseDisplay();
     }
 
     // `addFiles` may add to the pack before the scene is built.
@@ -681,11 +665,6 @@ protected:
         return {int(a.x) + 1, HEIGHT - 1 - int((a.y + b.y) / 2)};
     }
 
-    eng::AudioDevice mSilence;
-    std::unique_ptr<eng::sdl::SdlFont> mFont;
-    std::unique_ptr<eng::sdl::SdlWindow> mWindow;
-    std::unique_ptr<eng::sdl::SdlTextMeasurer> mMeasurer;
-    std::unique_ptr<eng::sdl::SdlPainter> mPainter;
     std::unique_ptr<eng::World> mWorld;
 };
 
