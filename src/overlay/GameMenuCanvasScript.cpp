@@ -192,6 +192,10 @@ void GameMenuCanvasScript::PauseButtonEnabled(bool bEnable) { mPauseButton->SetA
 // has them. With no insets (every desktop) nothing moves.
 void GameMenuCanvasScript::KeepInsideSafeArea() {
     eng::web::SafeInsets insets = eng::web::SafeArea();
+    bool none = insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0;
+    // Without insets there is nothing to do, once the pause button is back at its place.
+    if (none && !mSafeAreaApplied) return;
+    mSafeAreaApplied = !none;
     auto* canvas = Owner()->GetComponent<eng::Canvas>();
     if (!canvas) return;
     float perPixel = 1.0f / canvas->ScaleFactor();

@@ -68,4 +68,5 @@ private:
     void KeepInsideSafeArea();
 
     eng::Vec2 mPauseButtonPlace{};  // the template's, from the top right corner
+    bool mSafeAreaApplied = false;  // whether the last insets moved anything
 };
