@@ -66,6 +66,22 @@ TEST(BrokenScene, ContinueTowardsItOffersThePlayButtonAgainEveryTime) {
     EXPECT_EQ(SavedPoint(data), 20);
 }
 
+TEST(BrokenScene, TheTitleIsInViewAgainOnceThePageItAskedForFailsToLoad) {
+    fs::path data = TempFolder("broken-view");
+    WriteSave(data, 20);
+    LiveGame game(data, "MainScreenScene", PackWithBrokenPage2());
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(WaitState("ShowIdle", 12) + "tap GoGameButton\nwait-log Loading\\snew\\sscene:\\sPage2Scene 15\n"));
+    // Out of view while the page loads, as the title's page has gone inactive.
+    eng::SceneObject* title = game.Object("All");
+    ASSERT_TRUE(title);
+    EXPECT_LE(title->Position().y, -29.0f);
+    ASSERT_NO_FATAL_FAILURE(game.Play("wait-log Loading\\sscene\\sPage2Scene\\sfailed 5\n"));
+    title = game.Object("All");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Position(), (eng::Vec3{0, 0, 0}));
+}
+
 TEST(BrokenScene, FinishingThePageBeforeItKeepsTheSaveOnThatPage) {
     fs::path data = TempFolder("broken-page1");
     BrokenRun run = PlayOn(data, "Page1Scene", ReadWalkthrough("Page1.txt"));

@@ -195,8 +195,8 @@ class LiveGame {
 public:
     using Where = std::source_location;
 
-    explicit LiveGame(const fs::path& data, const std::string& scene = {})
-        : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data, scene)),
+    explicit LiveGame(const fs::path& data, const std::string& scene = {}, const fs::path& assets = ADRIAN_ASSETS)
+        : mWork(TempFolder("live")), mTrace((mWork / "trace.jsonl").string()), mHost(Setup(data, scene, assets)),
           mRunner(mHost, mTrace) {
         std::string error;
         mStarted = mHost.Start(error);
@@ -269,10 +269,10 @@ protected:
     }
 
 private:
-    static GameSetup Setup(const fs::path& data, const std::string& scene) {
+    static GameSetup Setup(const fs::path& data, const std::string& scene, const fs::path& assets) {
         GameSetup setup;
         setup.options.headless = true;
-        setup.options.assets = ADRIAN_ASSETS;
+        setup.options.assets = assets.string();
         setup.options.dataDir = data.string();
         if (!scene.empty()) setup.options.scene = scene;
         setup.options.seed = 1;

@@ -90,7 +90,8 @@ TEST(Page04, TheClosingCardRunsItsFullTimeAndReturnsToTheTitleWithTheFadeIn) {
     // Held across steps, so each step makes sure that they are still there.
     eng::Ref<eng::UiImage> overlay = game.Get<eng::UiImage>("BlackOverlay");
     eng::Ref<eng::TextLabel> text = game.Get<eng::TextLabel>("ToBeContinuedText");
-    ASSERT_TRUE(overlay && text);
+    eng::Ref<eng::MovieClip> office = game.Get<eng::MovieClip>("MainGAF");
+    ASSERT_TRUE(overlay && text && office);
     EXPECT_NE(text->Text(), "page_04_to_be_continued");
     ASSERT_NO_FATAL_FAILURE(game.Play("wait 1.05\n"));
     ASSERT_TRUE(overlay && text);
@@ -103,6 +104,10 @@ TEST(Page04, TheClosingCardRunsItsFullTimeAndReturnsToTheTitleWithTheFadeIn) {
     ASSERT_TRUE(overlay && text);
     EXPECT_EQ(overlay->GetColor(), (eng::Color{1, 1, 1, 1}));
     EXPECT_FLOAT_EQ(text->GetColor().a, 0.0f);
+    // The card's page has gone inactive, the office is still loaded for this
+    // frame: it is out of view, not shown bare between the white and the title.
+    ASSERT_TRUE(office);
+    EXPECT_LE(office->Owner()->Position().y, -29.0f);
     ASSERT_NO_FATAL_FAILURE(game.Play("wait-log to:\\sShowIdle 6\n"));
 
     Trace trace = game.ReadTrace();

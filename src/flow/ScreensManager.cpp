@@ -202,6 +202,14 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
     eng::Log::Message("Loading new scene: " + sceneName);
     GameManagerScript::Instance()->popupsManager.Clear();
     mScreenIsPendingStart = false;
+    // The old page is already inactive; without the indicator over it, its
+    // picture would show bare for the frames of the load.
+    eng::Ref<eng::SceneObject> previousRoot = mSceneParentObjectT;
+    eng::Vec3 previousRootAt{};
+    if (eng::SceneObject* root = previousRoot.Get()) {
+        previousRootAt = root->Position();
+        root->SetPosition(LOADING_POSITION);
+    }
     if (showLoadingIcon) LoadingIconKickoffScript::Instance()->ShowLoadingScreen(true);
     // In the browser the screen's pack may still be on its way: wait behind the loading icon.
     if (!eng::web::ScreenPackHere(screenIndex)) {
@@ -225,6 +233,7 @@ eng::Routine ScreensManager::LoadNewScene(int screenIndex, std::string sceneName
             Progress().lastSavingPoint = *restorePoint;
             GameManagerScript::Instance()->SaveData();
         }
+        if (eng::SceneObject* root = previousRoot.Get()) root->SetPosition(previousRootAt);
         if (eng::SceneObject* page = previousPage.Get()) {
             page->SetActive(true);
             if (auto* script = page->GetComponent<PageBaseScript>()) script->OnNextScreenFailed();
