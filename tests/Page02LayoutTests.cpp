@@ -1,12 +1,17 @@
 // Page 2 as a newcomer reads it, headless: each place's hot spot lies on its
-// door and the floor before it, each line's bubble points at whoever says it
-// (Adrian where he is, the neighbour behind her door) or is the storyteller's,
-// and the hose is there while he hangs from it.
+// door and the floor before it, the gate's close-up draws only inside its
+// panel and shows the corridor's stairs, each line's bubble points at whoever
+// says it (Adrian where he is, the neighbour behind her door) or is the
+// storyteller's, and the hose is there while he hangs from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,96 @@ TEST(Page02PlaceSpots, NoTwoOverlap) {
             bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
             EXPECT_TRUE(apart) << spots[i] << " overlaps " << spots[j];
         }
+}
+
+// ---- The gate's close-up ----
+
+// The shapes of a picture: their corners, line ends, circles' extremes and a
+// path's first point, in viewBox units from the top left.
+std::vector<std::pair<float, float>> ShapePoints(const std::string& svg) {
+    std::vector<std::pair<float, float>> points;
+    auto number = [](const std::string& shape, const char* name) {
+        std::smatch m;
+        std::regex attribute(std::string("\\s") + name + "=\"([-0-9.]+)\"");
+        return std::regex_search(shape, m, attribute) ? std::stof(m[1]) : 0.0f;
+    };
+    static const std::regex SHAPE("<(rect|line|circle|polygon|path)\\b[^>]*>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), SHAPE); it != std::sregex_iterator(); ++it) {
+        const std::string shape = (*it)[0], kind = (*it)[1];
+        if (kind == "rect") {
+            float x = number(shape, "x"), y = number(shape, "y");
+            points.push_back({x, y});
+            points.push_back({x + number(shape, "width"), y + number(shape, "height")});
+        } else if (kind == "line") {
+            points.push_back({number(shape, "x1"), number(shape, "y1")});
+            points.push_back({number(shape, "x2"), number(shape, "y2")});
+        } else if (kind == "circle") {
+            float r = number(shape, "r");
+            points.push_back({number(shape, "cx") - r, number(shape, "cy") - r});
+            points.push_back({number(shape, "cx") + r, number(shape, "cy") + r});
+        } else {
+            std::smatch m;
+            const bool polygon = kind == "polygon";
+            if (!std::regex_search(shape, m, std::regex(polygon ? "points=\"([^\"]*)\"" : "d=\"M\\s*([-0-9.]+[ ,][-0-9.]+)")))
+                continue;
+            std::string list = m[1];
+            std::replace(list.begin(), list.end(), ',', ' ');
+            std::istringstream in(list);
+            for (float x, y; in >> x >> y;) points.push_back({x, y});
+        }
+    }
+    return points;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The close-up's clip is larger than its panel; every picture it shows stays
+// inside the panel's backdrop, so that the gate slides out with its panel and
+// nothing of it lies over the corridor.
+TEST(Page02GateCloseUp, EveryPictureStaysInsideItsPanel) {
+    Page2Layout layout;
+    const nlohmann::json gate = ReadJson(fs::path(ADRIAN_ASSETS) / "clips" / "Page2Gate.json");
+    const nlohmann::json& clip = layout.Named("Panel2GAF");
+    const nlohmann::json& backdrop = layout.Named("Panel2Backdrop");
+    Rect panel = layout.Art("Panel2Backdrop", backdrop["components"][0]["size"][0].get<float>(),
+                            backdrop["components"][0]["size"][1].get<float>());
+    // A picture fills the clip's box, 100 viewBox units a world unit.
+    float left = (clip["position"][0].get<float>() - gate["size"][0].get<float>() / 2) * 100;
+    float top = (clip["position"][1].get<float>() + gate["size"][1].get<float>() / 2) * 100;
+    std::set<std::string> poses;
+    for (auto& sequence : gate["sequences"]) poses.insert(sequence["pose"].get<std::string>());
+    ASSERT_GE(poses.size(), 3u);
+    for (const std::string& pose : poses) {
+        const std::vector<std::pair<float, float>> points =
+            ShapePoints(ReadText(fs::path(ADRIAN_ASSETS) / "images" / pose));
+        EXPECT_FALSE(points.empty()) << pose;
+        for (auto [x, y] : points)
+            EXPECT_TRUE(panel.Holds(left + x, top - y))
+                << pose << " draws at (" << x << ", " << y << "), outside the gate's panel";
+    }
+}
+
+// The handrail's fall across a picture: +1 when it runs down to the right.
+int HandrailFall(const std::string& picture) {
+    std::smatch m;
+    const std::string svg = ReadText(fs::path(ADRIAN_ASSETS) / "images" / "page02" / picture);
+    // The handrail is the one line of the bold weight.
+    static const std::regex RAIL("<line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\" x2=\"([-0-9.]+)\" y2=\"([-0-9.]+)\"[^>]*"
+                                 "stroke-width=\"7\"");
+    if (!std::regex_search(svg, m, RAIL)) {
+        ADD_FAILURE() << picture << " has no handrail";
+        return 0;
+    }
+    float slope = (std::stof(m[4]) - std::stof(m[2])) / (std::stof(m[3]) - std::stof(m[1]));
+    return slope > 0 ? 1 : -1;
+}
+
+// Seen through the gate, the stairs go down the way the corridor shows them.
+TEST(Page02GateCloseUp, ShowsTheCorridorsStairs) {
+    EXPECT_EQ(HandrailFall("gate_stairwell.svg"), HandrailFall("stairs_down.svg"));
 }
 
 // ---- The walkway ----

@@ -1,7 +1,9 @@
 // Page 2's props as a newcomer sees them, headless: the fuse box is open or
 // shut alike in the corridor and in its close-up, the broom is in one place
-// at a time (the storeroom, his hands, the wall by the storeroom door), and
-// the storeroom's mark sits on the thing a tap there takes.
+// at a time (the storeroom, his hands, the wall by the storeroom door), the
+// gate is open or shut alike in the corridor and in its close-up, the way out
+// is barred until he is up on the landing, and the storeroom's mark sits on
+// the thing a tap there takes.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -72,6 +74,64 @@ TEST_P(Page02CabinetAndBroom, ShowTheSameInEveryPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, Page02CabinetAndBroom, testing::Range(0, int(std::size(MOMENTS))), NameOfMoment);
+
+// ---- The gate and the way out ----
+
+// A moment of the page and what the gate and the exit show then.
+struct DoorMoment {
+    const char* name;
+    std::string script;  // played on from the moment before
+    bool gateOpen;
+    bool exitBarred;
+};
+
+const DoorMoment DOOR_MOMENTS[] = {
+    {"AtTheStart", WaitState("AdrianIdle", 15), false, true},
+    // A tap on the way out takes him only as far as the neighbour's door.
+    {"TheNeighbourTalks", Tap("UIAndrianC") + "wait 2.5\n", false, true},
+    {"RattlingTheGate", Tap("UIAndrianE") + "tap UIPanel2\nwait 0.5\n", false, true},
+    {"Unscrewing",
+     WaitState("AdrianIdle") + Tap("UIAndrianD") + Tap("UIPanel5") + Tap("UIAndrianB") +
+         Tap("UIElectricCabinet", "BroomIdle") + Tap("UIPanel1", "BroomIdle") + Tap("UIPanel1") + Tap("UIAndrianE") +
+         "tap UIPanel2\nwait 0.5\n",
+     true, true},
+    {"GateOpen", WaitState("AdrianIdle"), true, true},
+    {"SwingingUp",
+     Tap("UIAndrianD") + Tap("UIPanel5") + Tap("UIAndrianF", "WheelIdle") + Tap("UIPanel3", "WheelIdle") +
+         Tap("UIPanel3", "WheelIdle") + Tap("UIReturnToPanel4") + "tap UIHose\nwait 0.5\n",
+     true, true},
+    {"OnTheLanding", WaitState("AdrianIdle"), true, false},
+    {"GoingOut", "tap UIAndrianC\nwait 0.5\n", true, false},
+};
+
+std::string NameOfDoorMoment(const testing::TestParamInfo<int>& param) { return DOOR_MOMENTS[param.param].name; }
+
+class Page02GateAndExit : public testing::TestWithParam<int> {};
+
+TEST_P(Page02GateAndExit, ShowWhatTheyDo) {
+    fs::path data = TempFolder("p2-doors");
+    PageGame<Page02Script> game(data, "Page2Scene");
+    ASSERT_TRUE(game.Started());
+    for (int i = 0; i <= GetParam(); ++i) ASSERT_NO_FATAL_FAILURE(game.Play(DOOR_MOMENTS[i].script));
+    const DoorMoment& m = DOOR_MOMENTS[GetParam()];
+
+    // The close-up is a picture of the place: its sequence's pose is the gate.
+    const nlohmann::json gate = ReadJson(fs::path(ADRIAN_ASSETS) / "clips" / "Page2Gate.json");
+    const std::string sequence = game.Sequence("Panel2GAF");
+    std::string picture;
+    for (auto& s : gate["sequences"])
+        if (s["name"] == sequence) picture = s["pose"].get<std::string>();
+    ASSERT_FALSE(picture.empty()) << "Page2Gate has no " << sequence;
+    EXPECT_EQ(Contains(picture, "gate_open"), m.gateOpen) << "the close-up shows " << picture;
+    EXPECT_EQ(game.Active("GateArtOpen"), m.gateOpen) << "the corridor's open gate";
+    EXPECT_EQ(game.Active("GateArt"), !m.gateOpen) << "the corridor's shut gate";
+
+    EXPECT_EQ(game.Active("ExitBar"), m.exitBarred) << "the bar across the way out";
+    EXPECT_EQ(game.Active("ExitOpen"), !m.exitBarred) << "the way out standing open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, Page02GateAndExit, testing::Range(0, int(std::size(DOOR_MOMENTS))),
+                         NameOfDoorMoment);
 
 // ---- The storeroom's mark ----
 

@@ -63,6 +63,10 @@ void Page02Script::Bind(eng::Fields& f) {
     f.Object("mBroomLeaning", mBroomLeaning);
     f.Object("mWheelOnFitting", mWheelOnFitting);
     f.Object("mHoseHeld", mHoseHeld);
+    f.Object("mGateArt", mGateArt);
+    f.Object("mGateArtOpen", mGateArtOpen);
+    f.Object("mExitBar", mExitBar);
+    f.Object("mExitOpen", mExitOpen);
 }
 
 void Page02Script::OnCreate() {
@@ -263,6 +267,14 @@ void Page02Script::ShowProps(SCREEN_STATE state) {
     Show(mWheelOnFitting, mAdrianState == I::WheelInPlace && !atWheel);
     // The hose leaves his hands with the grab's end, not a frame later.
     if (state != S::HandleHose) Show(mHoseHeld, false);
+    // The corridor's gate opens as the close-up's does, with the screwdriver.
+    bool unscrewing = state == S::HandlePanel2 && mAdrianState == I::TookScrewdriver;
+    Show(mGateArtOpen, unscrewing || mStateGateIsOpen);
+    Show(mGateArt, !unscrewing && !mStateGateIsOpen);
+    // The exit is barred from inside until he is up on the landing: there he has
+    // lifted the bar off and the door stands open.
+    Show(mExitBar, mAdrianPosition != P::C);
+    Show(mExitOpen, mAdrianPosition == P::C);
 }
 
 void Page02Script::MarkStoreroomThing() {

@@ -258,6 +258,10 @@ private:
     eng::SceneObject* mBroomLeaning = nullptr;
     eng::SceneObject* mWheelOnFitting = nullptr;
     eng::SceneObject* mHoseHeld = nullptr;
+    eng::SceneObject* mGateArt = nullptr;
+    eng::SceneObject* mGateArtOpen = nullptr;
+    eng::SceneObject* mExitBar = nullptr;
+    eng::SceneObject* mExitOpen = nullptr;
     AdrianWalkDirectionEnum mCurrentWalkDirection = AdrianWalkDirectionEnum::Right;
     AdrianPositionEnum mAdrianPosition = AdrianPositionEnum::A;
     AdrianPositionEnum mAdrianPreviousPosition = AdrianPositionEnum::A;
