@@ -2,7 +2,8 @@
 // screenshots as a player sees it: one Adrian at a time (the close-ups of him
 // at the ticket machine stay empty while he is at A, and show him when the
 // page resumes with him there), a hot spot's mark showing exactly while
-// that hot spot takes taps, and the machine's lamps counting its signals.
+// that hot spot takes taps, the machine's lamps counting its signals and
+// its keys lit while they take answers.
 #include <gtest/gtest.h>
 
 #ifdef ADRIAN_HAVE_SDL
@@ -47,9 +48,14 @@ Rgb Hex(const char* hex) {
     return {int(value >> 16 & 0xff), int(value >> 8 & 0xff), int(value & 0xff)};
 }
 
-// Where a hot spot of page 3's canvas draws its mark: its rectangle, anchored
-// at the middle of the full-screen canvas, and the mark's size and place on it.
-Box MarkBox(const std::string& spot) {
+// A hot spot of page 3's canvas as its scene lays it out: its rectangle,
+// anchored at the middle of the full-screen canvas, and its picture.
+struct Spot {
+    Box rect;
+    nlohmann::json image;
+};
+
+Spot FindSpot(const std::string& spot) {
     std::ifstream in(ASSETS / "scenes" / "Page3Scene.json");
     nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
     std::function<const nlohmann::json*(const nlohmann::json&)> find = [&](const nlohmann::json& o) {
@@ -62,16 +68,22 @@ Box MarkBox(const std::string& spot) {
     for (auto& root : scene["objects"])
         if (const nlohmann::json* found = find(root)) {
             const nlohmann::json& rect = (*found)["rect"];
-            const nlohmann::json& image = (*found)["components"][0];
             float w = rect["size"][0].get<float>(), h = rect["size"][1].get<float>();
             float x0 = 960 + rect["position"][0].get<float>() - w / 2, y0 = 540 + rect["position"][1].get<float>() - h / 2;
-            std::vector<float> at = image.value("markAt", std::vector<float>{0.5f, 0});
-            std::vector<float> size = image.value("markSize", std::vector<float>{120, 48});
-            float cx = x0 + w * at[0], cy = y0 + h * at[1];
-            return {cx - size[0] / 2, cy - size[1] / 2, cx + size[0] / 2, cy + size[1] / 2};
+            return {{x0, y0, x0 + w, y0 + h}, (*found)["components"][0]};
         }
     ADD_FAILURE() << "Page3Scene has no " << spot;
     return {};
+}
+
+// Where a hot spot draws its mark: the mark's size and place on its rectangle.
+Box MarkBox(const std::string& spot) {
+    Spot found = FindSpot(spot);
+    std::vector<float> at = found.image.value("markAt", std::vector<float>{0.5f, 0});
+    std::vector<float> size = found.image.value("markSize", std::vector<float>{120, 48});
+    float cx = found.rect.x0 + (found.rect.x1 - found.rect.x0) * at[0];
+    float cy = found.rect.y0 + (found.rect.y1 - found.rect.y0) * at[1];
+    return {cx - size[0] / 2, cy - size[1] / 2, cx + size[0] / 2, cy + size[1] / 2};
 }
 
 // Plays `script` on page 3 in a 1280 × 720 window and loads the screenshots it names.
@@ -174,7 +186,25 @@ int LitLamps(const Photo& photo) {
     return lit;
 }
 
-TEST(Page03Window, TheMachinesLampsCountItsSignalsAndGoOutAtTheFirstAnswer) {
+// The machine's answer keys in the close-up, and a strip down the middle of
+// the left and right sides of each key's rectangle, where its lit frame runs.
+const char* const KEYS[] = {"UIMachineEye", "UIMachineVoice", "UIMachineFinger"};
+
+std::vector<Box> KeySides(const char* key) {
+    Box rect = FindSpot(key).rect;
+    return {{rect.x0 + 3.5f, rect.y0 + 20, rect.x0 + 3.5f, rect.y1 - 20},
+            {rect.x1 - 3.5f, rect.y0 + 20, rect.x1 - 3.5f, rect.y1 - 20}};
+}
+
+bool KeyLit(const Photo& photo, const char* key) {
+    const Rgb lamp = Hex("#f7d56b");
+    for (const Box& side : KeySides(key))
+        if (Share(side, [&](float x, float y) { return Near(photo.AtReference(x, y), lamp, 40); }) < 0.6)
+            return false;
+    return true;
+}
+
+TEST(Page03Window, TheMachinesLampsCountItsSignalsAndItsKeysAreLitJustWhileTheyTakeAnswers) {
     IMG_Init(IMG_INIT_PNG);
     fs::path work = TempFolder("p3-window-lamps");
     ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(work / "data", 31));
@@ -189,13 +219,19 @@ TEST(Page03Window, TheMachinesLampsCountItsSignalsAndGoOutAtTheFirstAnswer) {
     std::vector<Photo> shots;
     ASSERT_NO_FATAL_FAILURE(
         PlayPage3(work, script, {"off.png", "first.png", "third.png", "all.png", "looked.png", "answering.png"}, shots));
+    // The keys take answers only once he looks up at the face after the signals.
     const struct {
         const char* moment;
         int lit;
-    } EXPECTED[] = {{"before the signals", 0},    {"at the first signal", 1}, {"at the third signal", 3},
-                    {"after the five signals", 5}, {"looking up to answer", 5}, {"at the first answer", 0}};
-    for (size_t i = 0; i < shots.size(); ++i)
+        bool keysLit;
+    } EXPECTED[] = {{"before the signals", 0, false},  {"at the first signal", 1, false},
+                    {"at the third signal", 3, false}, {"after the five signals", 5, false},
+                    {"looking up to answer", 5, true}, {"at the first answer", 0, false}};
+    for (size_t i = 0; i < shots.size(); ++i) {
         EXPECT_EQ(LitLamps(shots[i]), EXPECTED[i].lit) << EXPECTED[i].moment;
+        for (const char* key : KEYS)
+            EXPECT_EQ(KeyLit(shots[i], key), EXPECTED[i].keysLit) << key << " " << EXPECTED[i].moment;
+    }
 }
 
 } // namespace
