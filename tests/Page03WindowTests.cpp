@@ -2,8 +2,8 @@
 // screenshots as a player sees it: one Adrian at a time (the close-ups of him
 // at the ticket machine stay empty while he is at A, and show him when the
 // page resumes with him there), a hot spot's mark showing exactly while
-// that hot spot takes taps, the machine's lamps counting its signals and
-// its keys lit while they take answers.
+// that hot spot takes taps, the machine's lamps counting its signals, then the
+// answers given, and its keys lit while they take answers.
 #include <gtest/gtest.h>
 
 #ifdef ADRIAN_HAVE_SDL
@@ -204,7 +204,7 @@ bool KeyLit(const Photo& photo, const char* key) {
     return true;
 }
 
-TEST(Page03Window, TheMachinesLampsCountItsSignalsAndItsKeysAreLitJustWhileTheyTakeAnswers) {
+TEST(Page03Window, TheMachinesLampsCountItsSignalsThenTheAnswersAndItsKeysAreLitJustWhileTheyTakeAnswers) {
     IMG_Init(IMG_INIT_PNG);
     fs::path work = TempFolder("p3-window-lamps");
     ASSERT_NO_FATAL_FAILURE(livegame::WriteSave(work / "data", 31));
@@ -226,7 +226,7 @@ TEST(Page03Window, TheMachinesLampsCountItsSignalsAndItsKeysAreLitJustWhileTheyT
         bool keysLit;
     } EXPECTED[] = {{"before the signals", 0, false},  {"at the first signal", 1, false},
                     {"at the third signal", 3, false}, {"after the five signals", 5, false},
-                    {"looking up to answer", 5, true}, {"at the first answer", 0, false}};
+                    {"looking up to answer", 5, true}, {"at the first answer", 1, false}};
     for (size_t i = 0; i < shots.size(); ++i) {
         EXPECT_EQ(LitLamps(shots[i]), EXPECTED[i].lit) << EXPECTED[i].moment;
         for (const char* key : KEYS)

@@ -125,10 +125,10 @@ bool Page03Script::EnterAnswer(SCREEN_STATE state) {
         PageRow(*this, "Answers", StateName(state), Answers(), [state](const Answer& row) { return row.state == state; });
     if (!answer) return false;
     ShowONGoingAnimation();
-    // The count of signals stays on the lamps until the player starts to answer.
-    LightSignalLamps(0);
     if (mCurrentSequenceIndex < int(mUserSelectedSequence.size()))
         mUserSelectedSequence[mCurrentSequenceIndex++] = answer->value;
+    // The lamps that counted the signals now count the answers given.
+    LightSignalLamps(mCurrentSequenceIndex);
     CheckMachineGameSequence();
     PlayOnClips({mPanel4AdrianGAF, mPanel3GAF}, answer->sequence, WrapMode::Once);
     PlayPageSound(*answer->sound);

@@ -207,7 +207,8 @@ private:
     eng::Routine ShowMachineSequenceCO();
     // While the signals play, every panel but the machine's close-up is shaded.
     void ShadeAllButTheMachine(bool shaded);
-    // The machine's five lamps count the signals shown: the first `count` are lit.
+    // The machine's five lamps count the signals shown, then the answers given:
+    // the first `count` are lit.
     void LightSignalLamps(int count);
     eng::Routine ShowMachineVSignCO();
     eng::Routine ShowMachineXSignCO();
