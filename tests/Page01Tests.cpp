@@ -798,7 +798,12 @@ TEST(Page01Ball, TheAnswerFadesInAndTheBallTurnsBackByItself) {
 TEST(Page01Ball, AFastShakePutsTheBallOnTheTableAndSavesSectionOne) {
     fs::path data = TempFolder("p1-table");
     Page1Game game(data);
-    ASSERT_NO_FATAL_FAILURE(game.Play(TO_BALL_ON_TABLE));
+    ASSERT_NO_FATAL_FAILURE(
+        game.Play(TO_BALL_HELD + BRISK_SWIPE + AFTER_REGULAR + BRISK_SWIPE + WaitState("PutBallOnTable") + "wait 0.05\n"));
+    // Out of his hands the ball is on the table while he reaches to set it down.
+    EXPECT_TRUE(game.Active("Panel1Ball2"));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "C_Put_Ball");
+    ASSERT_NO_FATAL_FAILURE(game.Play(WaitState("AdrianIdle")));
     Trace trace = game.ReadTrace();
     EXPECT_EQ(Last(SavedPoints(trace)), 11);
     EXPECT_EQ(SavedPoint(data), 11);

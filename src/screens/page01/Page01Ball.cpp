@@ -282,6 +282,9 @@ void Page01Script::OnPanel2PressedWithResult() {
 
 void Page01Script::OnBallTurnedBack() {
     if (mBallStateEnum == BallStateEnum::ShakedFast) {
+        // His reach sets the ball down: it stands on the table from then on,
+        // not only once he has stepped back.
+        Show(mPanel1Ball2);
         SetState(S::PutBallOnTable);
         return;
     }
