@@ -156,8 +156,8 @@ const BarRow BARS[] = {{"B", "Panel4BearGAF"}, {"C", "Panel4GorillaGAF"}, {"D", 
 
 // He faces the way his last step across the floor went (a step straight up
 // or down keeps the way he faced; a walk straight up or down faces right),
-// so every walk to an animal's place ends
-// with a step towards it: he is stopped facing the animal that stops him.
+// so every walk to an animal's place ends with a step towards it: he is
+// stopped facing the animal that stops him.
 TEST(Page03Street, HeArrivesAtEachAnimalsPlaceFacingIt) {
     PlacedClip adrian = Placed("Panel4AdrianGAF");
     ASSERT_FALSE(adrian.clip.is_null());
