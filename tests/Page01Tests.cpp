@@ -1090,12 +1090,24 @@ TEST(Page01Exit, PanelTwoLeavesLastAndAllAreOutWhenTheNextScreenIsAskedFor) {
     ASSERT_NO_FATAL_FAILURE(game.Play(TO_AWAKE_AT_D + "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + BASKET +
                                       WalkTo('E') + "tap UIPanel6\n" + WaitState("ExitPanelsEffect")));
     double exit = StateTime(game.ReadTrace(), "ExitPanelsEffect");
+    // The ball on the close-up's table keeps its place in its panel as the panels part.
+    auto ballInPanel2 = [&game] {
+        eng::SceneObject* ball = game.Object("Panel2TableBall");
+        eng::SceneObject* backdrop = game.Object("Panel2Backdrop");
+        return ball && backdrop ? ball->Position() - backdrop->Position() : eng::Vec3{};
+    };
     ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 0.15));
     EXPECT_NE(game.Position("Panel1"), (eng::Vec3{0, 0, 0}));
     EXPECT_EQ(game.Position("Panel2"), (eng::Vec3{0, 0, 0}));
+    const eng::Vec3 ballAtRest = ballInPanel2();
+    EXPECT_TRUE(game.Active("Panel2TableBall"));
     ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 1.15));
     EXPECT_EQ(game.Position("Panel6"), (eng::Vec3{0, -8, 0}));
     EXPECT_NE(game.Position("Panel2"), (eng::Vec3{0, 7, 0}));
+    EXPECT_NE(game.Position("Panel2"), (eng::Vec3{0, 0, 0}));
+    const eng::Vec3 ballLeaving = ballInPanel2();
+    EXPECT_NEAR(ballLeaving.x, ballAtRest.x, 1e-4f);
+    EXPECT_NEAR(ballLeaving.y, ballAtRest.y, 1e-4f);
     EXPECT_LT(game.ReadTrace().LogTime("Page changed from: 1 to: 2"), 0);
     ASSERT_NO_FATAL_FAILURE(game.RunTo(exit + 1.25));
     EXPECT_NEAR(game.ReadTrace().LogTime("Page changed from: 1 to: 2") - exit, 1.2, TOLERANCE);

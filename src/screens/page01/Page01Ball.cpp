@@ -40,7 +40,7 @@ constexpr float TRAIL_LENGTH = 3.2f;
 
 // The ball stays on the floor until his hand has it.
 void Page01Script::OnBallTakenUp() {
-    Show(mPanel1Ball1, false);
+    ShowBallOnFloor(false);
     mBallStateEnum = BallStateEnum::HeldByAdrian;
     SetState(S::HoldBall_Idle);
     Say(mMainSpeechBoxManager, {{"page_01_F_01", 0, 5}});
@@ -284,7 +284,7 @@ void Page01Script::OnBallTurnedBack() {
     if (mBallStateEnum == BallStateEnum::ShakedFast) {
         // His reach sets the ball down: it stands on the table from then on,
         // not only once he has stepped back.
-        Show(mPanel1Ball2);
+        ShowBallOnTable();
         SetState(S::PutBallOnTable);
         return;
     }
@@ -294,9 +294,19 @@ void Page01Script::OnBallTurnedBack() {
     OfferShakeHint();
 }
 
+void Page01Script::ShowBallOnFloor(bool shown) {
+    Show(mPanel1Ball1, shown);
+    Show(mPanel2FloorBall, shown);
+}
+
+void Page01Script::ShowBallOnTable(bool shown) {
+    Show(mPanel1Ball2, shown);
+    Show(mPanel2TableBall, shown);
+}
+
 void Page01Script::OnBallOnTable() {
     mBallStateEnum = BallStateEnum::OnTable;
-    Show(mPanel1Ball2);
+    ShowBallOnTable();
     SaveCheckpoint(1);
     SetState(S::AdrianIdle);
 }

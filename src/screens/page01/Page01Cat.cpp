@@ -173,7 +173,7 @@ void Page01Script::OnCatFallEnded() {
     Show(mPanel2AndrianGAF);
     Show(mPanel2CatGAF, false);
     mBallStateEnum = BallStateEnum::OnFloor;
-    Show(mPanel1Ball1);
+    ShowBallOnFloor();
     int adrianOrder = mPanel1AndrianGAF->DrawOrder();
     mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
     mPanel1CatGAF->SetDrawOrder(adrianOrder);

@@ -55,6 +55,8 @@ void Page01Script::Bind(eng::Fields& f) {
     f.Object("mPanel6", mPanel6);
     f.Object("mPanel1Ball1", mPanel1Ball1);
     f.Object("mPanel1Ball2", mPanel1Ball2);
+    f.Object("mPanel2FloorBall", mPanel2FloorBall);
+    f.Object("mPanel2TableBall", mPanel2TableBall);
     f.Object("mPanel1ShelfBall", mPanel1ShelfBall);
     f.Object("mPanel4SinkCup", mPanel4SinkCup);
     f.Object("mPanel4SpoutCup", mPanel4SpoutCup);
@@ -103,8 +105,8 @@ void Page01Script::OnStartScreen() {
     for (SpeechBoxManager* box : {mSpeechBox1Manager, mSpeechBox2Manager})
         if (box) box->SetSpeaker(mPanel1AndrianGAF->Owner());
     mBallText->SetText("");
-    Show(mPanel1Ball1, false);
-    Show(mPanel1Ball2, false);
+    ShowBallOnFloor(false);
+    ShowBallOnTable(false);
     Show(mPanel2AndrianGAF, false);
 
     if (mPageCurrentSection == 1) {
@@ -117,7 +119,7 @@ void Page01Script::OnStartScreen() {
         mAdrianPosition = AdrianPositionEnum::C_Ball;
         mBallStateEnum = BallStateEnum::OnTable;
         Show(mPanel1ShelfBall, false);
-        Show(mPanel1Ball2);
+        ShowBallOnTable();
         mPanel1AndrianGAF->SetDrawOrder(mPanel1CatGAF->DrawOrder());
         ApplyDrawOrder(mPanel1AndrianGAF);
     } else if (mPageCurrentSection == 0) {

@@ -288,6 +288,9 @@ private:
     void OnBallShakeEnded(const std::string& sequence);
     void OnBallTurnedBack();
     void OnBallOnTable();
+    // The ball where it lies, seen in panel 1 and in the close-up alike.
+    void ShowBallOnFloor(bool shown = true);
+    void ShowBallOnTable(bool shown = true);
     void OnPanel2PressedWithResult();
     // Panel 2's mark sits on the ball, wherever it is now.
     void MarkBallInPanel2();
@@ -364,6 +367,9 @@ private:
     eng::SceneObject* mPanel6 = nullptr;
     eng::SceneObject* mPanel1Ball1 = nullptr;
     eng::SceneObject* mPanel1Ball2 = nullptr;
+    // The same balls in panel 2, which slides apart from panel 1.
+    eng::SceneObject* mPanel2FloorBall = nullptr;
+    eng::SceneObject* mPanel2TableBall = nullptr;
     eng::SceneObject* mPanel1ShelfBall = nullptr;
     eng::SceneObject* mPanel4SinkCup = nullptr;
     eng::SceneObject* mPanel4SpoutCup = nullptr;
