@@ -197,6 +197,7 @@ TEST_P(StoryboardBadData, IsRefusedNamingTheFileAndTheSequence) {
 }
 
 const json GO = {{"name", "Go"}, {"first", 0}, {"last", 9}};
+const json GO_AT_A = {{"name", "Go"}, {"first", 0}, {"last", 9}, {"at", "A"}, {"pose", "a.svg"}};
 
 json With(json sequence, const json& more) {
     sequence.update(more);
@@ -232,6 +233,36 @@ TEST(StoryboardClip, ExitsMustBePlacesOfACloseUp) {
         Parse(clip, error);
         EXPECT_EQ(error, row.error) << row.more.dump();
     }
+}
+
+// An outfit draws the same sequences in other clothes: the poses it names are
+// swapped, the rest, the places and the sequence played stay.
+TEST(StoryboardClip, AnOutfitWornSwapsOnlyThePosesItNames) {
+    json dressed = ROOM_CLIP;
+    dressed["sequences"][5]["pose"] = "adrian_wait.svg";
+    dressed["outfits"] = {{"dressed", {{"adrian_stand.svg", "adrian_stand_dressed.svg"}}}};
+    TestWorld world;
+    world.AddClip("Room", dressed);
+    world.Load({{{"name", "Adrian"}, {"components", {{{"type", "MovieClip"}, {"clip", "Room"}, {"wrap", "Once"}}}}}});
+    auto& clip = world.Get<MovieClip>("Adrian");
+    auto drawn = [&clip](const char* sequence) {
+        clip.Play(sequence);
+        ClipPose pose;
+        return clip.CurrentPose(pose) && pose.picture ? *pose.picture : std::string("(none)");
+    };
+    EXPECT_EQ(drawn("Stand"), "adrian_stand.svg");
+    EXPECT_FALSE(clip.WearOutfit("party"));
+    EXPECT_TRUE(clip.WearOutfit("dressed"));
+    EXPECT_EQ(drawn("Stand"), "adrian_stand_dressed.svg");
+    EXPECT_EQ(clip.SequenceName(), "Stand");
+    EXPECT_EQ(drawn("Wait"), "adrian_wait.svg");
+
+    std::string error;
+    Parse({{"places", {{"A", {0, 0}}}}, {"sequences", {GO_AT_A}}, {"outfits", {{"dressed", {{"a.svg", "../b.svg"}}}}}},
+          error);
+    EXPECT_EQ(error, "clip file Room.json: outfit \"dressed\" has the pose \"../b.svg\", which leaves the images folder");
+    Parse({{"sequences", {GO}}, {"outfits", {{"dressed", "b.svg"}}}}, error);
+    EXPECT_EQ(error, "clip file Room.json: outfit \"dressed\" must map poses to poses");
 }
 
 // ---- Cycles of pictures ----

@@ -985,6 +985,37 @@ TEST(Page01Door, WithoutTheKeyHeSaysSoAndLooksForIt) {
     }
 }
 
+// At the front door before the basket and after it: the same sequences, in
+// pyjamas in the morning and dressed once he has been to the basket.
+struct DoorOutfit {
+    const char* name;
+    bool basketFirst;
+    bool dressed;
+};
+const DoorOutfit DOOR_OUTFITS[] = {{"InPyjamasBeforeTheBasket", false, false},
+                                   {"DressedAfterTheBasket", true, true}};
+
+class Page01AtTheDoor : public testing::TestWithParam<DoorOutfit> {};
+
+TEST_P(Page01AtTheDoor, HeWearsWhatHeHasPutOn) {
+    const DoorOutfit& row = GetParam();
+    fs::path data = TempFolder("p1-outfit");
+    ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));
+    Page1Game game(data);
+    const std::string basket = "tap UIBasket\n" + WaitState("AdrianBasketIdle", 15) + BASKET;
+    ASSERT_NO_FATAL_FAILURE(game.Play(TO_AWAKE_AT_D + (row.basketFirst ? basket : "") + WalkTo('E')));
+    EXPECT_EQ(game.Sequence("Panel1AndrianGAF"), "E_Wake_Idle");
+    for (const char* name : {"Panel1AndrianGAF", "Panel6GAF"}) {
+        eng::MovieClip* clip = game.Get<eng::MovieClip>(name);
+        eng::ClipPose pose;
+        ASSERT_TRUE(clip && clip->CurrentPose(pose) && pose.picture) << name;
+        EXPECT_EQ(pose.picture->find("pyjama") == std::string::npos, row.dressed) << name << " draws " << *pose.picture;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outfits, Page01AtTheDoor, testing::ValuesIn(DOOR_OUTFITS),
+                         [](const testing::TestParamInfo<DoorOutfit>& row) { return std::string(row.param.name); });
+
 TEST(Page01Basket, FromAfarHeWalksThereSitsDownAndFindsTheKeyInFourTaps) {
     fs::path data = TempFolder("p1-basket");
     ASSERT_NO_FATAL_FAILURE(WriteSave(data, 11));

@@ -257,6 +257,8 @@ private:
                 if (!sequence.caption.empty())
                     CheckTerm(where + ", sequence '" + sequence.name + "'", sequence.caption);
             }
+            for (auto& [outfit, sequences] : def->outfits)
+                for (auto& sequence : sequences) check(*clip, sequence.pose);
         }
     }
 

@@ -293,6 +293,22 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
             def.sequences.push_back(seq);
         }
         def.defaultSequence = j.value("default", def.sequences.empty() ? "" : def.sequences[0].name);
+        const nlohmann::json outfits = j.value("outfits", nlohmann::json::object());
+        if (!outfits.is_object()) return fail("\"outfits\" must map outfit names to their poses");
+        for (auto& [outfit, swaps] : outfits.items()) {
+            if (!swaps.is_object()) return fail("outfit \"" + outfit + "\" must map poses to poses");
+            std::vector<ClipSequence>& dressed = def.outfits[outfit];
+            dressed = def.sequences;
+            for (ClipSequence& seq : dressed) {
+                if (!swaps.contains(seq.pose)) continue;
+                seq.pose = swaps[seq.pose].get<std::string>();
+                if (!StaysInsideFolder(seq.pose))
+                    return fail("outfit \"" + outfit + "\" has the pose \"" + seq.pose + "\", which leaves the images folder");
+                seq.cycle = nullptr;
+                if (cycles && !seq.pose.empty() && !cycles->Find(seq.pose, seq.cycle, why))
+                    return fail("outfit \"" + outfit + "\" has the pose \"" + seq.pose + "\", whose cycle cannot be used: " + why);
+            }
+        }
         if (j.contains("color")) {
             auto& c = j["color"];
             if (!c.is_array() || c.size() < 3 || c.size() > 4) return fail("\"color\" must list 3 or 4 numbers");
@@ -472,6 +488,7 @@ void MovieClip::OnDisable() {
 
 void MovieClip::SetDefinition(const ClipDefinition* definition) {
     mDefinition = definition;
+    mOutfit = nullptr;
     mSequence = nullptr;
     mPlaying = false;
     if (definition) mFrameRate = definition->frameRate;
@@ -577,7 +594,22 @@ float MovieClip::SequenceProgress() const {
 }
 
 bool MovieClip::CurrentPose(ClipPose& pose) const {
-    return mDefinition && mSequence && PoseAt(*mDefinition, *mSequence, mFrame, pose, mShown);
+    const ClipSequence* shown = Shown();
+    return mDefinition && shown && PoseAt(*mDefinition, *shown, mFrame, pose, mShown);
+}
+
+const ClipSequence* MovieClip::Shown() const {
+    if (!mSequence || !mOutfit || !mDefinition) return mSequence;
+    auto index = size_t(mSequence - mDefinition->sequences.data());
+    return index < mOutfit->size() ? &(*mOutfit)[index] : mSequence;
+}
+
+bool MovieClip::WearOutfit(const std::string& outfit) {
+    if (!mDefinition) return false;
+    auto it = mDefinition->outfits.find(outfit);
+    if (it == mDefinition->outfits.end()) return false;
+    mOutfit = &it->second;
+    return true;
 }
 
 void MovieClip::LetFigureGo() {
@@ -667,7 +699,7 @@ bool MovieClip::DrawArt(const DrawSpot& spot, const DrawBox& box, DrawBox& drawn
         atlas.clipName = &def.name;
     }
     // Storyboard form: the sequence's picture (or its cycle's now), or the box, at its place on the path.
-    const ClipSequence* seq = mSequence;
+    const ClipSequence* seq = Shown();
     bool facesLeft = seq && seq->facing == Facing::Left;
     const std::string* pose = seq ? &seq->pose : nullptr;
     ClipPose posed;

@@ -88,6 +88,9 @@ struct ClipDefinition {
     std::string sheet;
     std::string sheetImage;
     std::vector<SheetFrame> sheetFrames;
+    // Other clothes for the same story: by outfit, every sequence again (in
+    // the same order) with the poses the outfit's `"outfits"` entry swaps.
+    std::map<std::string, std::vector<ClipSequence>> outfits;
 
     const ClipSequence* Find(const std::string& sequence) const;
 };
@@ -178,6 +181,9 @@ public:
     // The figure is back in the close-up, in its current sequence's pose,
     // without a new sequence (which the trace would record).
     void BringFigureBack() { mFigureGone = false; }
+    // Draws the figure in the clip's outfit of that name from now on (its
+    // sequences, frames and events unchanged); false when the clip has none.
+    bool WearOutfit(const std::string& outfit);
     // Whether a close-up's figure is left out now (gone, or at an exit).
     bool FigureGone() const;
     const ClipSequence* Sequence() const { return mSequence; }
@@ -230,6 +236,9 @@ private:
     void DrawTag(const DrawPlacement& placement, const DrawBox& box, DrawList& out) const;
 
     const ClipDefinition* mDefinition = nullptr;
+    const std::vector<ClipSequence>* mOutfit = nullptr;  // null: the sequences' own poses
+    // The current sequence as drawn: in the outfit worn, if any.
+    const ClipSequence* Shown() const;
     const ClipSequence* mSequence = nullptr;
     int mFrame = 0;
     uint32_t mGeneration = 0;  // bumped by every change of sequence or pause

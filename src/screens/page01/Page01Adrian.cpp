@@ -216,6 +216,9 @@ void Page01Script::OnShirtTakenOut(const ShirtEnd& row) {
 void Page01Script::OnKeyTaken() {
     mStateIsLookingForKey = false;
     mBasketState = BasketStateEnum::TookKey;
+    // Dressed from the basket, he is drawn so on his way to the door, the
+    // walks and stands he shares with the morning in pyjamas included.
+    for (eng::MovieClip* clip : {mPanel1AndrianGAF, mPanel3AndrianGAF, mPanel6GAF}) clip->WearOutfit("dressed");
     mAdrianWalkDirection = WalkDirectionEnum::Right;
     SetState(S::AdrianIdle);
 }
