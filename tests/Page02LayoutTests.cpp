@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -17,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EngineTestWorld.h"
 #include "LiveGameTestSupport.h"
 #include "SceneJson.h"
 #include "overlay/GameMenuCanvasScript.h"
@@ -28,6 +27,7 @@ namespace {
 using namespace scenejson;
 
 using namespace livegame;
+using enginetest::ReadText;
 
 // ---- The scene's layout ----
 
@@ -158,11 +158,6 @@ std::vector<std::pair<float, float>> ShapePoints(const std::string& svg) {
         }
     }
     return points;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The close-up's clip is larger than its panel; every picture it shows stays

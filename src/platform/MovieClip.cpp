@@ -80,6 +80,21 @@ Vec2 ReadVec2(const nlohmann::json& j, const std::string& what = "a point") {
     return {Number(j[0], what, -MAX_CLIP_UNITS, MAX_CLIP_UNITS), Number(j[1], what, -MAX_CLIP_UNITS, MAX_CLIP_UNITS)};
 }
 
+// A sequence's pose picture and its cycle; false with the reason in `why`.
+bool FindPose(PoseCycles* cycles, ClipSequence& seq, std::string& why) {
+    if (!StaysInsideFolder(seq.pose)) {
+        why = "has the pose \"" + seq.pose + "\", which leaves the images folder";
+        return false;
+    }
+    std::string unusable;
+    seq.cycle = nullptr;
+    if (cycles && !seq.pose.empty() && !cycles->Find(seq.pose, seq.cycle, unusable)) {
+        why = "has the pose \"" + seq.pose + "\", whose cycle cannot be used: " + unusable;
+        return false;
+    }
+    return true;
+}
+
 // The storyboard fields of one sequence; false with the reason in `why`.
 bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, PoseCycles* cycles, ClipSequence& seq,
                     std::string& why) {
@@ -110,10 +125,8 @@ bool ReadStoryboard(const nlohmann::json& s, const ClipDefinition& def, PoseCycl
     if (facing == "left") seq.facing = Facing::Left;
     else if (facing == "right") seq.facing = Facing::Right;
     else if (!facing.empty()) return fail("faces \"" + facing + "\": it must be left or right");
-    if (!StaysInsideFolder(seq.pose)) return fail("has the pose \"" + seq.pose + "\", which leaves the images folder");
     std::string unusable;
-    if (cycles && !seq.pose.empty() && !cycles->Find(seq.pose, seq.cycle, unusable))
-        return fail("has the pose \"" + seq.pose + "\", whose cycle cannot be used: " + unusable);
+    if (!FindPose(cycles, seq, unusable)) return fail(unusable);
     return true;
 }
 
@@ -302,11 +315,7 @@ bool ParseClip(const nlohmann::json& j, const std::string& path, const std::stri
             for (ClipSequence& seq : dressed) {
                 if (!swaps.contains(seq.pose)) continue;
                 seq.pose = swaps[seq.pose].get<std::string>();
-                if (!StaysInsideFolder(seq.pose))
-                    return fail("outfit \"" + outfit + "\" has the pose \"" + seq.pose + "\", which leaves the images folder");
-                seq.cycle = nullptr;
-                if (cycles && !seq.pose.empty() && !cycles->Find(seq.pose, seq.cycle, why))
-                    return fail("outfit \"" + outfit + "\" has the pose \"" + seq.pose + "\", whose cycle cannot be used: " + why);
+                if (!FindPose(cycles, seq, why)) return fail("outfit \"" + outfit + "\" " + why);
             }
         }
         if (j.contains("color")) {
